@@ -1,0 +1,15 @@
+// The Delete hot zone. Not built yet: slot 1 answers EFI_UNSUPPORTED.
+#include "core/OnScreenKeyboardPrivate.h"
+#include "pointer/Pointer.h"
+
+// Slot 1: arms the Delete hot zone.
+EFI_STATUS EFIAPI EnableDelZone(ON_SCREEN_KEYBOARD_PROTOCOL *This) {
+  (VOID) This;
+  return EFI_UNSUPPORTED;
+}
+
+// Arrival of DEL_ZONE_END_PROTOCOL: disarms the zone.
+VOID EFIAPI DelZoneEndNotify(EFI_EVENT Event, VOID *Context) {
+  (VOID) Event;
+  (VOID) Context;
+}

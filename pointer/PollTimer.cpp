@@ -1,0 +1,9 @@
+// The 20 ms poll timer and the key hit test. Not built yet: a tick reads nothing.
+#include "core/OnScreenKeyboardPrivate.h"
+#include "pointer/Pointer.h"
+
+// Notify function of the poll timer; Context is the keyboard context.
+VOID EFIAPI KeyboardPollTimerNotify(EFI_EVENT Event, VOID *Context) {
+  (VOID) Event;
+  (VOID) Context;
+}

@@ -1,0 +1,13 @@
+// Press highlight. Not built yet: draws nothing, so no highlight is ever shown.
+#include "core/OnScreenKeyboardPrivate.h"
+#include "render/Render.h"
+
+// Shows (On) or removes the press highlight of the key at X, Y.
+VOID SetKeyHighlight(ON_SCREEN_KEYBOARD_PRIVATE *Private, UINTN X, UINTN Y, UINTN Width, UINTN Height, BOOLEAN On) {
+  (VOID) Private;
+  (VOID) X;
+  (VOID) Y;
+  (VOID) Width;
+  (VOID) Height;
+  (VOID) On;
+}

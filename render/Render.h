@@ -1,0 +1,43 @@
+// Layouts and key rendering: keyboard buffers, key cell drawing, legends,
+// press highlight, background merge and layout selection.
+#pragma once
+
+#include "KeyMap.h"
+#include "Uefi.h"
+#include "OnScreenKeyboard.h"
+#include "PlatformServices.h"
+
+struct ON_SCREEN_KEYBOARD_PRIVATE;
+
+// The working copy of the current layout: Columns x Rows records.
+extern KEY_MAP_ENTRY *mCurrentKeyMap;
+extern DISPLAY_MODE_PROTOCOL *mDisplayModeProtocol;
+// 0 before the first show, 1 while a full draw has not drawn the
+// double-width Enter yet, 2 once it has.
+extern UINT8 mEnterDrawState;
+// Letter records filled by the current full draw.
+extern UINT32 mLetterKeyCount;
+
+// Keyboard buffers and key cell size.
+VOID AllocateKeyboardBuffers(ON_SCREEN_KEYBOARD_PRIVATE *Private, UINTN CellWidth, UINTN CellHeight);
+VOID FreeKeyboardBuffers(ON_SCREEN_KEYBOARD_PRIVATE *Private);
+VOID QueryKeyCellSize(ON_SCREEN_KEYBOARD_PRIVATE *Private);
+
+// Key cell drawing.
+VOID DrawKeyCap(ON_SCREEN_KEYBOARD_PRIVATE *Private, const KEY_CAP_IMAGE *Picture, UINTN X, UINTN Y,
+                UINTN KeyIndex, BOOLEAN Pressed);
+VOID UpdateKeyboardImage(ON_SCREEN_KEYBOARD_PRIVATE *Private, UINTN X, UINTN Y, UINTN Width, UINTN Height,
+                         EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Block);
+
+// Key legends.
+BOOLEAN ComposeKeyLegend(ON_SCREEN_KEYBOARD_PRIVATE *Private, UINT8 KeyIndex, UINTN X, UINTN Y);
+
+// Press highlight.
+VOID SetKeyHighlight(ON_SCREEN_KEYBOARD_PRIVATE *Private, UINTN X, UINTN Y, UINTN Width, UINTN Height,
+                     BOOLEAN On);
+
+// Background merge.
+BOOLEAN MergeSavedBackground(ON_SCREEN_KEYBOARD_PRIVATE *Private, UINTN ByteCount);
+
+// Layout selection (slot 7).
+EFI_STATUS EFIAPI SetLayout(ON_SCREEN_KEYBOARD_PROTOCOL *This, UINTN Layout);
