@@ -1,6 +1,10 @@
-// Keyboard lifecycle: initialize, stop, show and hide.
-// Not built yet: these slots answer EFI_UNSUPPORTED until then.
+// Keyboard lifecycle: initialize, stop, show and hide, the modifier cell
+// records of the full draw, and the keyboard listener.
 #include "OnScreenKeyboardPrivate.h"
+#include "conin/VirtualConIn.h"
+#include "pointer/Pointer.h"
+#include "render/Render.h"
+#include "render/pictures/KeyPictures.h"
 
 KEYBOARD_LISTENER_PROTOCOL *mKeyboardListener;
 UINTN mShiftKeyIndex;
@@ -8,26 +12,308 @@ UINTN mCtrlKeyIndex;
 UINTN mAltKeyIndex;
 UINTN mCapsLockKeyIndex;
 
+// Set-1 make codes of the cells whose place the modifier redraws need.
+#define MAKE_CODE_CTRL      0x1D
+#define MAKE_CODE_SHIFT     0x2A
+#define MAKE_CODE_ALT       0x38
+#define MAKE_CODE_CAPS_LOCK 0x3A
+
+// 20 ms in units of 100 ns.
+#define POLL_TIMER_PERIOD 200000u
+
+// Pixel sizes of the text console's character cells, which is assumed to be
+// centred on the screen.
+#define TEXT_CELL_WIDTH  8u
+#define TEXT_CELL_HEIGHT 19u
+// Gap between the default keyboard's bottom edge and the screen's.
+#define KEYBOARD_BOTTOM_MARGIN 38u
+
+// Looks a protocol up into *Interface, writing it only on success, so that a
+// failed lookup never clears what an arrival notification may set meanwhile.
+STATIC EFI_STATUS LocateInto(EFI_GUID *Guid, VOID **Interface) {
+  VOID *Found = NULL;
+  EFI_STATUS Status = gBS->LocateProtocol(Guid, NULL, &Found);
+  if (EFI_ERROR(Status) || Found == NULL) {
+    return EFI_NOT_FOUND;
+  }
+  *Interface = Found;
+  return EFI_SUCCESS;
+}
+
+// Tells the keyboard listener, found once and then kept, that the keyboard
+// came onto the screen (Shown) or left it.
+STATIC VOID TellKeyboardListener(BOOLEAN Shown) {
+  if (mKeyboardListener == NULL && EFI_ERROR(LocateInto(&gKeyboardListenerProtocolGuid, (VOID **)&mKeyboardListener))) {
+    return;
+  }
+  if (Shown) {
+    mKeyboardListener->OnKeyboardShown(mKeyboardListener);
+  } else {
+    mKeyboardListener->OnKeyboardHidden(mKeyboardListener);
+  }
+}
+
+// Finds the first text console whose handle also carries a graphics output.
+STATIC EFI_STATUS FindTextConsole(ON_SCREEN_KEYBOARD_PRIVATE *Private) {
+  UINTN HandleCount = 0;
+  EFI_HANDLE *Handles = NULL;
+  EFI_STATUS Status =
+      gBS->LocateHandleBuffer(ByProtocol, &gEfiSimpleTextOutProtocolGuid, NULL, &HandleCount, &Handles);
+  if (EFI_ERROR(Status)) {
+    HandleCount = 0;
+  }
+  EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL *Found = NULL;
+  for (UINTN Index = 0; Index < HandleCount && Handles != NULL; Index++) {
+    EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL *TextOut = NULL;
+    Status = gBS->HandleProtocol(Handles[Index], &gEfiSimpleTextOutProtocolGuid, (VOID **)&TextOut);
+    if (EFI_ERROR(Status) || TextOut == NULL) {
+      continue;
+    }
+    Status = gBS->OpenProtocol(Handles[Index], &gEfiGraphicsOutputProtocolGuid, NULL, NULL, Handles[Index],
+                               EFI_OPEN_PROTOCOL_TEST_PROTOCOL);
+    if (!EFI_ERROR(Status)) {
+      Found = TextOut;
+      break;
+    }
+  }
+  if (Handles != NULL) {
+    gBS->FreePool(Handles);
+  }
+  Private->TextOut = Found;
+  return Found != NULL ? EFI_SUCCESS : EFI_NOT_FOUND;
+}
+
+// Text grid, text origin and keyboard place for the current screen mode.
+STATIC VOID ComputeShowGeometry(ON_SCREEN_KEYBOARD_PRIVATE *Private) {
+  EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL *TextOut = Private->TextOut;
+  if (TextOut->Mode != NULL) {
+    TextOut->QueryMode(TextOut, (UINTN)TextOut->Mode->Mode, &Private->TextColumns, &Private->TextRows);
+  }
+  Private->TextOriginX = (Private->ScreenWidth - Private->TextColumns * TEXT_CELL_WIDTH) >> 1;
+  Private->TextOriginY = (Private->ScreenHeight - Private->TextRows * TEXT_CELL_HEIGHT) >> 1;
+  Private->DefaultKeyboardX = (Private->ScreenWidth >> 1) - ((Private->Columns * Private->CellWidth) >> 1);
+  Private->DefaultKeyboardY = Private->ScreenHeight - Private->CellHeight * Private->Rows - KEYBOARD_BOTTOM_MARGIN;
+  if (!mKeyboardMoved) {
+    Private->KeyboardX = Private->DefaultKeyboardX;
+    Private->KeyboardY = Private->DefaultKeyboardY;
+  }
+  Private->KeyboardRight = Private->KeyboardX + Private->KeyboardWidth;
+  Private->KeyboardBottom = Private->KeyboardY + Private->KeyboardHeight;
+  Private->HasCapsLockKey = FALSE;
+  Private->HasShiftKey = FALSE;
+}
+
+// TRUE while the live lock state has CapsLock on.
+STATIC BOOLEAN CapsLockIsOn(VOID) {
+  return (mVirtualConIn.CurrentKey.KeyData.KeyState.KeyToggleState & EFI_CAPS_LOCK_ACTIVE) != 0;
+}
+
+// Draws every cell of the current layout straight onto the screen and notes
+// where the modifier cells went.
+STATIC VOID DrawAllKeys(ON_SCREEN_KEYBOARD_PRIVATE *Private) {
+  BOOLEAN CapsLock = CapsLockIsOn();
+  for (UINTN Row = 0; Row < Private->Rows; Row++) {
+    UINTN Y = Private->KeyboardY + Row * Private->CellHeight;
+    for (UINTN Column = 0; Column < Private->Columns; Column++) {
+      UINTN X = Private->KeyboardX + Column * Private->CellWidth;
+      UINTN Index = Private->Columns * Row + Column;
+      const KEY_MAP_ENTRY *Entry = &mCurrentKeyMap[Index];
+
+      const KEY_CAP_IMAGE *Picture = Entry->Picture;
+      if (ComposeKeyLegend(Private, (UINT8)Index, X, Y)) {
+        if (!IsLetterScanCode(Entry->MakeCode)) {
+          Picture = Private->LegendBuffer;
+        } else if (mLetterKeyCount > 0 && mLetterKeyCount <= LETTER_KEY_COUNT) {
+          LETTER_KEY_RECORD *Letter = &Private->LetterKeys[mLetterKeyCount - 1];
+          Picture = CapsLock ? Letter->UpperImage : Letter->LowerImage;
+        }
+      }
+      DrawKeyCap(Private, Picture, X, Y, Index, FALSE);
+
+      switch (Entry->MakeCode) {
+        case MAKE_CODE_CTRL:
+          Private->CtrlKeyX = X;
+          Private->CtrlKeyY = Y;
+          mCtrlKeyIndex = Index;
+          break;
+        case MAKE_CODE_SHIFT:
+          Private->ShiftKeyX = X;
+          Private->ShiftKeyY = Y;
+          mShiftKeyIndex = Index;
+          Private->HasShiftKey = TRUE;
+          break;
+        case MAKE_CODE_ALT:
+          Private->AltKeyX = X;
+          Private->AltKeyY = Y;
+          mAltKeyIndex = Index;
+          break;
+        case MAKE_CODE_CAPS_LOCK:
+          Private->CapsLockKeyX = X;
+          Private->CapsLockKeyY = Y;
+          mCapsLockKeyIndex = Index;
+          Private->HasCapsLockKey = TRUE;
+          if (CapsLock) {
+            DrawKeyCap(Private, mCapsLockOnKeyImage, X, Y, Index, TRUE);
+          }
+          break;
+        default:
+          break;
+      }
+    }
+  }
+}
+
+// Puts the saved background back over the keyboard rectangle, clipped to
+// the screen.
+STATIC VOID RestoreSavedBackground(ON_SCREEN_KEYBOARD_PRIVATE *Private) {
+  if (Private->CallerManagedScreen || Private->SavedBackground == NULL || Private->Gop == NULL) {
+    return;
+  }
+  Private->Gop->Blt(Private->Gop, Private->SavedBackground, EfiBltBufferToVideo, 0, 0, Private->KeyboardX,
+                    Private->KeyboardY, Private->KeyboardWidth, Private->KeyboardHeight, 0);
+}
+
 // Slot 0: readies the keyboard for showing.
 EFI_STATUS EFIAPI InitializeKeyboard(ON_SCREEN_KEYBOARD_PROTOCOL *This) {
-  (VOID) This;
-  return EFI_UNSUPPORTED;
+  ON_SCREEN_KEYBOARD_PRIVATE *Private = KeyboardFromProtocol(This);
+  Private->CellWidth = KEY_CELL_WIDTH;
+  Private->CellHeight = KEY_CELL_HEIGHT;
+  if (Private->Initialized) {
+    return EFI_SUCCESS;
+  }
+
+  AllocateKeyboardBuffers(Private, KEY_CELL_WIDTH, KEY_CELL_HEIGHT);
+  // A console input left behind by a failed uninstall is kept, never doubled.
+  if (mVirtualConIn.ConInHandle == NULL) {
+    InstallVirtualConIn(Private);
+  }
+  if (Private->Gop == NULL && EFI_ERROR(LocateInto(&gEfiGraphicsOutputProtocolGuid, (VOID **)&Private->Gop))) {
+    return EFI_NOT_FOUND;
+  }
+  if (Private->PointerDevice == NULL &&
+      EFI_ERROR(LocateInto(&gPointerDeviceProtocolGuid, (VOID **)&Private->PointerDevice))) {
+    return EFI_NOT_FOUND;
+  }
+  Private->Initialized = TRUE;
+  return EFI_SUCCESS;
 }
 
 // Slot 13: undoes a successful initialization.
 EFI_STATUS EFIAPI StopKeyboard(ON_SCREEN_KEYBOARD_PROTOCOL *This) {
-  (VOID) This;
-  return EFI_UNSUPPORTED;
+  ON_SCREEN_KEYBOARD_PRIVATE *Private = KeyboardFromProtocol(This);
+  if (!Private->Initialized) {
+    return EFI_SUCCESS;
+  }
+  This->HideKeyboard(This);
+  // The timer goes before the buffers, so no tick reaches freed memory.
+  if (Private->PollTimerEvent != NULL) {
+    gBS->SetTimer(Private->PollTimerEvent, TimerCancel, 0);
+    gBS->CloseEvent(Private->PollTimerEvent);
+    Private->PollTimerEvent = NULL;
+  }
+  FreeKeyboardBuffers(Private);
+  UninstallVirtualConIn();
+  Private->Initialized = FALSE;
+  return EFI_SUCCESS;
 }
 
 // Slot 3: puts the keyboard on the screen and starts polling.
 EFI_STATUS EFIAPI ShowKeyboard(ON_SCREEN_KEYBOARD_PROTOCOL *This) {
-  (VOID) This;
-  return EFI_UNSUPPORTED;
+  ON_SCREEN_KEYBOARD_PRIVATE *Private = KeyboardFromProtocol(This);
+  if (Private->KeyboardVisible) {
+    return EFI_SUCCESS;
+  }
+  // Before initialization, or after a stop, there is nothing to draw from.
+  if (!Private->Initialized) {
+    return EFI_NOT_READY;
+  }
+
+  if (Private->Gop == NULL && EFI_ERROR(LocateInto(&gEfiGraphicsOutputProtocolGuid, (VOID **)&Private->Gop))) {
+    return EFI_NOT_FOUND;
+  }
+  QueryKeyCellSize(Private);
+  Private->ScreenWidth = Private->Gop->Mode->Info->HorizontalResolution;
+  Private->ScreenHeight = Private->Gop->Mode->Info->VerticalResolution;
+  // A failed allocation must not give a keyboard that cannot be drawn, or
+  // one whose background cannot be put back.
+  if (mCurrentKeyMap == NULL || Private->SavedBackground == NULL || Private->ScreenCapture == NULL ||
+      Private->KeyboardImage == NULL || Private->KeyboardWidth == 0 || Private->KeyboardHeight == 0) {
+    return EFI_NOT_READY;
+  }
+
+  if (Private->PointerDevice == NULL &&
+      EFI_ERROR(LocateInto(&gPointerDeviceProtocolGuid, (VOID **)&Private->PointerDevice))) {
+    return EFI_NOT_FOUND;
+  }
+  if (Private->HiiFont == NULL && EFI_ERROR(LocateInto(&gEfiHiiFontProtocolGuid, (VOID **)&Private->HiiFont))) {
+    return EFI_NOT_FOUND;
+  }
+  if (Private->TextOut == NULL && EFI_ERROR(FindTextConsole(Private))) {
+    return EFI_NOT_FOUND;
+  }
+
+  ComputeShowGeometry(Private);
+  if (!Private->CallerManagedScreen) {
+    CaptureKeyboardArea(Private, Private->SavedBackground);
+  }
+  mLetterKeyCount = 0;
+  mEnterDrawState = 1;
+  DrawAllKeys(Private);
+  if (Private->LegendBuffer != NULL) {
+    gBS->FreePool(Private->LegendBuffer);
+    Private->LegendBuffer = NULL;
+  }
+  if (!Private->CallerManagedScreen) {
+    CaptureKeyboardArea(Private, Private->KeyboardImage);
+  }
+
+  if (Private->PollTimerEvent == NULL) {
+    EFI_STATUS EventStatus = gBS->CreateEvent(EVT_TIMER | EVT_NOTIFY_SIGNAL, TPL_NOTIFY, KeyboardPollTimerNotify,
+                                              Private, &Private->PollTimerEvent);
+    if (EFI_ERROR(EventStatus)) {
+      // An unpolled keyboard would stay on the screen, and the next show
+      // would save it as its background.
+      Private->PollTimerEvent = NULL;
+      RestoreSavedBackground(Private);
+      return EventStatus;
+    }
+  }
+  EFI_STATUS Status = gBS->SetTimer(Private->PollTimerEvent, TimerPeriodic, POLL_TIMER_PERIOD);
+  if (EFI_ERROR(Status)) {
+    gBS->CloseEvent(Private->PollTimerEvent);
+    Private->PollTimerEvent = NULL;
+  }
+
+  Private->PointerDevice->SetRange(Private->PointerDevice, 0, 0, (UINT32)Private->ScreenWidth,
+                                   (UINT32)Private->ScreenHeight);
+  Private->KeyboardVisible = TRUE;
+  Private->Protocol.KeyboardShown = TRUE;
+  TellKeyboardListener(TRUE);
+  return Status;
 }
 
 // Slot 4: stops polling and restores the screen under the keyboard.
 EFI_STATUS EFIAPI HideKeyboard(ON_SCREEN_KEYBOARD_PROTOCOL *This) {
-  (VOID) This;
-  return EFI_UNSUPPORTED;
+  ON_SCREEN_KEYBOARD_PRIVATE *Private = KeyboardFromProtocol(This);
+  if (!Private->KeyboardVisible) {
+    return EFI_NOT_FOUND;
+  }
+  // No event after a show whose SetTimer failed: nothing to cancel.
+  EFI_STATUS Status = EFI_SUCCESS;
+  if (Private->PollTimerEvent != NULL) {
+    Status = gBS->SetTimer(Private->PollTimerEvent, TimerCancel, 0);
+  }
+  Private->Hiding = TRUE;
+  if (Private->HighlightShown) {
+    SetKeyHighlight(Private, Private->HighlightX, Private->HighlightY, Private->CellWidth, Private->CellHeight,
+                    FALSE);
+  }
+  // Still visible here, so latched cells are redrawn before the restore.
+  ReleaseModifierKeys();
+  RestoreSavedBackground(Private);
+  Private->KeyboardVisible = FALSE;
+  Private->Protocol.KeyboardShown = FALSE;
+  Private->Hiding = FALSE;
+  TellKeyboardListener(FALSE);
+  return Status;
 }

@@ -1,10 +1,84 @@
-// Layout selection (slot 7). Not built yet: answers EFI_UNSUPPORTED.
+// Layout selection (slot 7): grid, working copy and pixel buffers of the
+// new layout, and the re-show of a visible keyboard.
 #include "core/OnScreenKeyboardPrivate.h"
 #include "render/Render.h"
+#include "render/layouts/KeyLayouts.h"
+
+// Frees a pool buffer if there is one and clears its pointer.
+STATIC VOID FreeBuffer(VOID **Buffer) {
+  if (*Buffer != NULL) {
+    gBS->FreePool(*Buffer);
+    *Buffer = NULL;
+  }
+}
+
+// Allocates Size bytes of boot-services pool; NULL when that fails.
+STATIC VOID *AllocateBuffer(UINTN Size) {
+  VOID *Buffer = NULL;
+  if (EFI_ERROR(gBS->AllocatePool(EfiBootServicesData, Size, &Buffer))) {
+    return NULL;
+  }
+  return Buffer;
+}
 
 // Slot 7: switches the keyboard to another layout.
 EFI_STATUS EFIAPI SetLayout(ON_SCREEN_KEYBOARD_PROTOCOL *This, UINTN Layout) {
-  (VOID) This;
-  (VOID) Layout;
-  return EFI_UNSUPPORTED;
+  ON_SCREEN_KEYBOARD_PRIVATE *Private = KeyboardFromProtocol(This);
+  if (Layout == Private->LayoutIndex) {
+    return EFI_SUCCESS;
+  }
+  QueryKeyCellSize(Private);
+
+  // At the poll timer's own level no tick can act on the keyboard, or run a
+  // second layout change, while this one frees and rebuilds the buffers.
+  // Slots that allocate pool are never called above TPL_NOTIFY.
+  EFI_TPL OldTpl = gBS->RaiseTPL(TPL_NOTIFY);
+
+  BOOLEAN WasShown = FALSE;
+  if (Private->KeyboardVisible) {
+    if (Private->PointerDevice != NULL) {
+      Private->PointerDevice->HideCursor(Private->PointerDevice);
+    }
+    UpdateSavedBackground(This);
+    HideKeyboard(This);
+    WasShown = TRUE;
+  }
+
+  const KEY_LAYOUT *NewLayout = GetKeyLayout(Layout);
+  Private->Columns = NewLayout->Columns;
+  Private->Rows = NewLayout->Rows;
+
+  FreeBuffer((VOID **)&mCurrentKeyMap);
+  FreeBuffer((VOID **)&Private->SavedBackground);
+  FreeBuffer((VOID **)&Private->ScreenCapture);
+  FreeBuffer((VOID **)&Private->KeyboardImage);
+
+  Private->KeyboardHeight = Private->CellHeight * Private->Rows;
+  Private->KeyboardWidth = Private->CellWidth * Private->Columns;
+
+  UINTN KeyCount = Private->Columns * Private->Rows;
+  mCurrentKeyMap = (KEY_MAP_ENTRY *)AllocateBuffer(KeyCount * sizeof(KEY_MAP_ENTRY));
+  // Before the first initialization the cells are 0 x 0 and the pixel
+  // buffers wait for it.
+  UINTN PixelBytes = Private->KeyboardWidth * Private->KeyboardHeight * sizeof(EFI_GRAPHICS_OUTPUT_BLT_PIXEL);
+  if (PixelBytes != 0) {
+    Private->SavedBackground = (EFI_GRAPHICS_OUTPUT_BLT_PIXEL *)AllocateBuffer(PixelBytes);
+    Private->ScreenCapture = (EFI_GRAPHICS_OUTPUT_BLT_PIXEL *)AllocateBuffer(PixelBytes);
+    Private->KeyboardImage = (EFI_GRAPHICS_OUTPUT_BLT_PIXEL *)AllocateBuffer(PixelBytes);
+  }
+
+  if (mCurrentKeyMap != NULL) {
+    gBS->CopyMem(mCurrentKeyMap, const_cast<KEY_MAP_ENTRY *>(NewLayout->Table), KeyCount * sizeof(KEY_MAP_ENTRY));
+  }
+  Private->LayoutIndex = (Layout < LAYOUT_COUNT) ? Layout : LAYOUT_FULL;
+
+  if (WasShown) {
+    ShowKeyboard(This);
+    if (Private->PointerDevice != NULL) {
+      Private->PointerDevice->ShowCursor(Private->PointerDevice);
+    }
+  }
+
+  gBS->RestoreTPL(OldTpl);
+  return EFI_SUCCESS;
 }
