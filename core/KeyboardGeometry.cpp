@@ -1,71 +1,212 @@
-// Geometry, position and image slots, and the capture of the keyboard area.
-// Not built yet: these slots answer EFI_UNSUPPORTED until then.
+// Geometry, position and image slots, the capture of the keyboard area, and
+// the one clipped Blt through which the keyboard rectangle meets the screen.
 #include "OnScreenKeyboardPrivate.h"
+#include "render/Render.h"
 
 BOOLEAN mKeyboardMoved;
 
+// Clips one axis: a run of Length pixels from Position (wrapping at 2^32)
+// against [0, Screen). Offset is where the visible part starts in the run.
+STATIC BOOLEAN ClipSpan(UINTN Position, UINTN Length, UINTN Screen, UINTN *Offset, UINTN *Start, UINTN *Visible) {
+  if (Length == 0 || Screen == 0) {
+    return FALSE;
+  }
+  if (Position < Screen) {
+    *Offset = 0;
+    *Start = Position;
+    *Visible = (Length < Screen - Position) ? Length : Screen - Position;
+    return TRUE;
+  }
+  // Position is past the far edge or, wrapped, before the near one; only a run
+  // that wraps back to 0 reaches the screen.
+  UINTN Skip = (UINTN)0 - Position;
+  if (Skip >= Length) {
+    return FALSE;
+  }
+  *Offset = Skip;
+  *Start = 0;
+  *Visible = (Length - Skip < Screen) ? Length - Skip : Screen;
+  return TRUE;
+}
+
+// The screen that Blt really addresses: the live mode of Gop, so that a mode
+// change since the last show is honoured; the recorded size otherwise.
+STATIC VOID GetScreenSize(ON_SCREEN_KEYBOARD_PRIVATE *Private, UINTN *Width, UINTN *Height) {
+  EFI_GRAPHICS_OUTPUT_PROTOCOL_MODE *Mode = Private->Gop->Mode;
+  if (Mode != NULL && Mode->Info != NULL) {
+    *Width = Mode->Info->HorizontalResolution;
+    *Height = Mode->Info->VerticalResolution;
+  } else {
+    *Width = Private->ScreenWidth;
+    *Height = Private->ScreenHeight;
+  }
+}
+
+// Which part of a rectangle is on the screen.
+BOOLEAN ClipToScreen(ON_SCREEN_KEYBOARD_PRIVATE *Private, UINTN X, UINTN Y, UINTN Width, UINTN Height,
+                     SCREEN_CLIP *Clip) {
+  if (Private->Gop == NULL) {
+    return FALSE;
+  }
+  UINTN ScreenWidth;
+  UINTN ScreenHeight;
+  GetScreenSize(Private, &ScreenWidth, &ScreenHeight);
+  return ClipSpan(X, Width, ScreenWidth, &Clip->SourceX, &Clip->DestinationX, &Clip->Width) &&
+         ClipSpan(Y, Height, ScreenHeight, &Clip->SourceY, &Clip->DestinationY, &Clip->Height);
+}
+
+// One Blt of the on-screen part of a block; rows in Buffer are Width pixels.
+EFI_STATUS BltScreenBlock(ON_SCREEN_KEYBOARD_PRIVATE *Private, EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Buffer,
+                          EFI_GRAPHICS_OUTPUT_BLT_OPERATION Operation, UINTN X, UINTN Y, UINTN Width, UINTN Height) {
+  if (Buffer == NULL) {
+    return EFI_INVALID_PARAMETER;
+  }
+  if (Private->Gop == NULL) {
+    return EFI_NOT_READY;
+  }
+  SCREEN_CLIP Clip;
+  if (!ClipToScreen(Private, X, Y, Width, Height, &Clip)) {
+    return EFI_SUCCESS;
+  }
+  EFI_GRAPHICS_OUTPUT_PROTOCOL *Gop = Private->Gop;
+  UINTN Delta = Width * sizeof(EFI_GRAPHICS_OUTPUT_BLT_PIXEL);
+  if (Operation == EfiBltVideoToBltBuffer) {
+    return Gop->Blt(Gop, Buffer, EfiBltVideoToBltBuffer, Clip.DestinationX, Clip.DestinationY, Clip.SourceX,
+                    Clip.SourceY, Clip.Width, Clip.Height, Delta);
+  }
+  if (Operation == EfiBltBufferToVideo) {
+    return Gop->Blt(Gop, Buffer, EfiBltBufferToVideo, Clip.SourceX, Clip.SourceY, Clip.DestinationX,
+                    Clip.DestinationY, Clip.Width, Clip.Height, Delta);
+  }
+  return EFI_INVALID_PARAMETER;
+}
+
+// The keyboard rectangle against a keyboard-sized buffer.
+EFI_STATUS BltKeyboardArea(ON_SCREEN_KEYBOARD_PRIVATE *Private, EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Buffer,
+                           EFI_GRAPHICS_OUTPUT_BLT_OPERATION Operation) {
+  return BltScreenBlock(Private, Buffer, Operation, Private->KeyboardX, Private->KeyboardY, Private->KeyboardWidth,
+                        Private->KeyboardHeight);
+}
+
+// Reads the keyboard rectangle off the screen into Buffer.
+VOID CaptureKeyboardArea(ON_SCREEN_KEYBOARD_PRIVATE *Private, EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Buffer) {
+  BltKeyboardArea(Private, Buffer, EfiBltVideoToBltBuffer);
+}
+
 // Slot 6: folds what others drew over the keyboard into the saved background.
 BOOLEAN EFIAPI UpdateSavedBackground(ON_SCREEN_KEYBOARD_PROTOCOL *This) {
-  (VOID) This;
-  return FALSE;
+  ON_SCREEN_KEYBOARD_PRIVATE *Private = KeyboardFromProtocol(This);
+  // A key redraw at TPL_NOTIFY between the capture and the merge would make
+  // the keyboard itself look like foreign drawing.
+  EFI_TPL OldTpl = gBS->RaiseTPL(TPL_NOTIFY);
+  EFI_STATUS Status = BltKeyboardArea(Private, Private->ScreenCapture, EfiBltVideoToBltBuffer);
+  BOOLEAN Changed = FALSE;
+  // A failed capture leaves stale pixels in ScreenCapture: merging them would
+  // spoil the saved background.
+  if (!EFI_ERROR(Status) && Private->SavedBackground != NULL) {
+    Changed = MergeSavedBackground(Private, Private->KeyboardWidth * Private->KeyboardHeight *
+                                                sizeof(EFI_GRAPHICS_OUTPUT_BLT_PIXEL));
+  }
+  gBS->RestoreTPL(OldTpl);
+  return Changed;
 }
 
 // Slot 8.
 EFI_STATUS EFIAPI GetKeyboardSize(ON_SCREEN_KEYBOARD_PROTOCOL *This, UINTN *Width, UINTN *Height) {
-  (VOID) This;
-  (VOID) Width;
-  (VOID) Height;
-  return EFI_UNSUPPORTED;
+  ON_SCREEN_KEYBOARD_PRIVATE *Private = KeyboardFromProtocol(This);
+  if (Width == NULL || Height == NULL) {
+    return EFI_INVALID_PARAMETER;
+  }
+  *Width = Private->KeyboardWidth;
+  *Height = Private->KeyboardHeight;
+  return EFI_SUCCESS;
 }
 
-// Slot 9.
+// Slot 9: moves the keyboard; a shown keyboard is taken down and shown again
+// at the new place.
 EFI_STATUS EFIAPI SetKeyboardPosition(ON_SCREEN_KEYBOARD_PROTOCOL *This, BOOLEAN UseDefault, UINTN Y, UINTN X) {
-  (VOID) This;
-  (VOID) UseDefault;
-  (VOID) Y;
-  (VOID) X;
-  return EFI_UNSUPPORTED;
+  ON_SCREEN_KEYBOARD_PRIVATE *Private = KeyboardFromProtocol(This);
+  // Written so that no sum can wrap.
+  if (X > Private->ScreenWidth || Private->KeyboardWidth > Private->ScreenWidth - X || Y > Private->ScreenHeight ||
+      Private->KeyboardHeight > Private->ScreenHeight - Y) {
+    return EFI_INVALID_PARAMETER;
+  }
+  if (X == Private->KeyboardX && Y == Private->KeyboardY) {
+    return EFI_SUCCESS;
+  }
+  BOOLEAN WasShown = Private->KeyboardVisible;
+  if (WasShown) {
+    UpdateSavedBackground(This);
+    HideKeyboard(This);
+  }
+  if (UseDefault) {
+    Private->KeyboardX = Private->DefaultKeyboardX;
+    Private->KeyboardY = Private->DefaultKeyboardY;
+  } else {
+    Private->KeyboardX = X;
+    Private->KeyboardY = Y;
+    mKeyboardMoved = TRUE;
+  }
+  if (WasShown) {
+    ShowKeyboard(This);
+  }
+  return EFI_SUCCESS;
 }
 
 // Slot 10.
 EFI_STATUS EFIAPI GetKeyboardPosition(ON_SCREEN_KEYBOARD_PROTOCOL *This, BOOLEAN Default, UINTN *Y, UINTN *X) {
-  (VOID) This;
-  (VOID) Default;
-  (VOID) Y;
-  (VOID) X;
-  return EFI_UNSUPPORTED;
+  ON_SCREEN_KEYBOARD_PRIVATE *Private = KeyboardFromProtocol(This);
+  if (Y == NULL || X == NULL) {
+    return EFI_INVALID_PARAMETER;
+  }
+  if (Default) {
+    *Y = Private->DefaultKeyboardY;
+    *X = Private->DefaultKeyboardX;
+  } else {
+    *Y = Private->KeyboardY;
+    *X = Private->KeyboardX;
+  }
+  return EFI_SUCCESS;
 }
 
 // Slot 11.
 EFI_STATUS EFIAPI SetPointerDevice(ON_SCREEN_KEYBOARD_PROTOCOL *This, POINTER_DEVICE_PROTOCOL *PointerDevice) {
-  (VOID) This;
-  (VOID) PointerDevice;
-  return EFI_UNSUPPORTED;
+  if (PointerDevice == NULL) {
+    return EFI_INVALID_PARAMETER;
+  }
+  KeyboardFromProtocol(This)->PointerDevice = PointerDevice;
+  return EFI_SUCCESS;
 }
 
-// Slot 14.
+// Slot 14: the graphics output to draw on, and whether its owner manages the
+// screen under the keyboard.
 EFI_STATUS EFIAPI SetGraphicsOutput(ON_SCREEN_KEYBOARD_PROTOCOL *This, EFI_GRAPHICS_OUTPUT_PROTOCOL *GraphicsOutput,
                                     BOOLEAN CallerManaged) {
-  (VOID) This;
-  (VOID) GraphicsOutput;
-  (VOID) CallerManaged;
-  return EFI_UNSUPPORTED;
+  ON_SCREEN_KEYBOARD_PRIVATE *Private = KeyboardFromProtocol(This);
+  Private->Gop = GraphicsOutput;
+  Private->CallerManagedScreen = (GraphicsOutput != NULL) ? CallerManaged : FALSE;
+  return EFI_SUCCESS;
 }
 
-// Slot 15.
+// Slot 15: puts the shadow image on the screen, shown or not.
 EFI_STATUS EFIAPI RedrawKeyboard(ON_SCREEN_KEYBOARD_PROTOCOL *This) {
-  (VOID) This;
-  return EFI_UNSUPPORTED;
+  ON_SCREEN_KEYBOARD_PRIVATE *Private = KeyboardFromProtocol(This);
+  if (Private->KeyboardImage != NULL) {
+    BltKeyboardArea(Private, Private->KeyboardImage, EfiBltBufferToVideo);
+  }
+  return EFI_SUCCESS;
 }
 
-// Slot 16.
+// Slot 16: copies the keyboard as last drawn into the caller's buffer.
 EFI_STATUS EFIAPI GetKeyboardImage(ON_SCREEN_KEYBOARD_PROTOCOL *This, VOID **Buffer) {
-  (VOID) This;
-  (VOID) Buffer;
-  return EFI_UNSUPPORTED;
-}
-
-VOID CaptureKeyboardArea(ON_SCREEN_KEYBOARD_PRIVATE *Private, EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Buffer) {
-  (VOID) Private;
-  (VOID) Buffer;
+  ON_SCREEN_KEYBOARD_PRIVATE *Private = KeyboardFromProtocol(This);
+  if (Buffer == NULL || *Buffer == NULL) {
+    return EFI_INVALID_PARAMETER;
+  }
+  if (Private->KeyboardImage == NULL) {
+    return EFI_NOT_READY;
+  }
+  gBS->CopyMem(*Buffer, Private->KeyboardImage,
+               Private->KeyboardWidth * Private->KeyboardHeight * sizeof(EFI_GRAPHICS_OUTPUT_BLT_PIXEL));
+  return EFI_SUCCESS;
 }
