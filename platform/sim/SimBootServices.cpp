@@ -1,0 +1,2 @@
+// The simulated firmware's Boot Services core (being written).
+#include "SimBootServices.h"
