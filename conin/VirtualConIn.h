@@ -4,6 +4,7 @@
 #pragma once
 
 #include "KeyRecord.h"
+#include "PlatformServices.h"
 #include "Uefi.h"
 
 struct ON_SCREEN_KEYBOARD_PRIVATE;
@@ -38,6 +39,63 @@ static_assert(KEY_RING_BYTES == 320, "the ring holds 16 records");
 
 extern VIRTUAL_CONIN_PRIVATE mVirtualConIn;
 
+// Set-1 codes the key path treats apart from the tables.
+#define SCAN_CODE_ESC        0x01
+#define SCAN_CODE_CTRL       0x1D
+#define SCAN_CODE_LEFT_SHIFT 0x2A
+#define SCAN_CODE_ALT        0x38
+#define SCAN_CODE_CAPS_LOCK  0x3A
+#define SCAN_CODE_BREAK      0x80  // added to a make code
+#define SHIFT_STATE_SHIFT_BITS (EFI_RIGHT_SHIFT_PRESSED | EFI_LEFT_SHIFT_PRESSED)
+
+// The UEFI EFI_KEY positions the translation hands out.
+enum EFI_KEY {
+  EfiKeySpaceBar = 3,
+  EfiKeyLeftArrow = 8,
+  EfiKeyDownArrow = 9,
+  EfiKeyRightArrow = 10,
+  EfiKeyZero = 11,
+  EfiKeyPeriod = 12,
+  EfiKeyEnter = 13,
+  EfiKeyB1 = 16,
+  EfiKeyB2, EfiKeyB3, EfiKeyB4, EfiKeyB5, EfiKeyB6, EfiKeyB7, EfiKeyB8, EfiKeyB9, EfiKeyB10,
+  EfiKeyRShift = 26,
+  EfiKeyUpArrow = 27,
+  EfiKeyOne = 28,
+  EfiKeyTwo = 29,
+  EfiKeyThree = 30,
+  EfiKeyCapsLock = 31,
+  EfiKeyC1 = 32,
+  EfiKeyC2, EfiKeyC3, EfiKeyC4, EfiKeyC5, EfiKeyC6, EfiKeyC7, EfiKeyC8, EfiKeyC9, EfiKeyC10, EfiKeyC11,
+  EfiKeyFour = 44,
+  EfiKeyFive = 45,
+  EfiKeySix = 46,
+  EfiKeyPlus = 47,
+  EfiKeyTab = 48,
+  EfiKeyD1 = 49,
+  EfiKeyD2, EfiKeyD3, EfiKeyD4, EfiKeyD5, EfiKeyD6, EfiKeyD7, EfiKeyD8, EfiKeyD9, EfiKeyD10, EfiKeyD11, EfiKeyD12,
+  EfiKeyD13,
+  EfiKeyDel = 62,
+  EfiKeyEnd = 63,
+  EfiKeyPgDn = 64,
+  EfiKeySeven = 65,
+  EfiKeyEight = 66,
+  EfiKeyNine = 67,
+  EfiKeyE0 = 68,
+  EfiKeyE1, EfiKeyE2, EfiKeyE3, EfiKeyE4, EfiKeyE5, EfiKeyE6, EfiKeyE7, EfiKeyE8, EfiKeyE9, EfiKeyE10, EfiKeyE11,
+  EfiKeyE12,
+  EfiKeyBackSpace = 81,
+  EfiKeyIns = 82,
+  EfiKeyHome = 83,
+  EfiKeyPgUp = 84,
+  EfiKeyMinus = 88,
+  EfiKeyEsc = 89,
+  EfiKeyF1 = 90,
+  EfiKeyF2, EfiKeyF3, EfiKeyF4, EfiKeyF5, EfiKeyF6, EfiKeyF7, EfiKeyF8, EfiKeyF9, EfiKeyF10, EfiKeyF11, EfiKeyF12
+};
+static_assert(EfiKeyB10 == 25 && EfiKeyC11 == 42 && EfiKeyD13 == 61, "EFI_KEY rows");
+static_assert(EfiKeyE12 == 80 && EfiKeyF12 == 101, "EFI_KEY rows");
+
 // Installation (console-input record).
 EFI_STATUS InstallVirtualConIn(ON_SCREEN_KEYBOARD_PRIVATE *Keyboard);
 EFI_STATUS UninstallVirtualConIn(VOID);
@@ -51,8 +109,40 @@ BOOLEAN IsLetterScanCode(UINT8 MakeCode);
 // Key ring.
 VOID EnqueueKeyRecord(VIRTUAL_KEY_RECORD *Record);
 EFI_STATUS DequeueKeyRecord(VOID *Buffer, UINT8 Size);
+EFI_STATUS ReadPartialKeyStroke(EFI_KEY_DATA *KeyData);
 
-// Key notifications: runs the registrations that match Keystroke.
+// The platform's key-read hook, kept once found.
+extern KEY_READ_HOOK_PROTOCOL *mKeyReadHook;
+
+// Members of the three interfaces; none of them looks at This.
+EFI_STATUS EFIAPI VirtualConInReset(EFI_SIMPLE_TEXT_INPUT_PROTOCOL *This, BOOLEAN ExtendedVerification);
+EFI_STATUS EFIAPI VirtualConInResetEx(EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL *This, BOOLEAN ExtendedVerification);
+EFI_STATUS EFIAPI VirtualConInReadKeyStroke(EFI_SIMPLE_TEXT_INPUT_PROTOCOL *This, EFI_INPUT_KEY *Key);
+EFI_STATUS EFIAPI VirtualConInReadKeyStrokeEx(EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL *This, EFI_KEY_DATA *KeyData);
+EFI_STATUS EFIAPI VirtualConInReadKeyRecord(KEY_RECORD_PROTOCOL *This, VIRTUAL_KEY_RECORD *Record);
+VOID EFIAPI VirtualConInWaitForKey(EFI_EVENT Event, VOID *Context);
+EFI_STATUS EFIAPI VirtualConInSetState(EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL *This, EFI_KEY_TOGGLE_STATE *KeyToggleState);
+EFI_STATUS EFIAPI VirtualConInRegisterKeyNotify(EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL *This, EFI_KEY_DATA *KeyData,
+                                                EFI_KEY_NOTIFY_FUNCTION KeyNotificationFunction,
+                                                VOID **NotifyHandle);
+EFI_STATUS EFIAPI VirtualConInUnregisterKeyNotify(EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL *This, VOID *NotificationHandle);
+
+// Key notifications: one registration, in registration order.
+struct KEY_NOTIFY_ENTRY {
+  KEY_NOTIFY_ENTRY *Next;
+  KEY_NOTIFY_ENTRY *Prev;
+  EFI_KEY_DATA KeyData;
+  EFI_KEY_NOTIFY_FUNCTION NotifyFn;
+};
+static_assert(offsetof(KEY_NOTIFY_ENTRY, KeyData) == 8, "KEY_NOTIFY_ENTRY layout");
+static_assert(offsetof(KEY_NOTIFY_ENTRY, NotifyFn) == 20, "KEY_NOTIFY_ENTRY layout");
+extern KEY_NOTIFY_ENTRY *mKeyNotifyFirst;
+extern KEY_NOTIFY_ENTRY *mKeyNotifyLast;
+
+// Runs the registrations that match Keystroke. Keystroke is the driver's own
+// copy of what is being produced: its shift and toggle state (the toggle state
+// without EFI_KEY_STATE_EXPOSED) is what the registrations are matched
+// against, not the live state, which a notification may change.
 VOID DispatchKeyNotify(EFI_KEY_DATA *Keystroke);
 
 // Function, arrow and editing keys: make code, UEFI scan code, EFI_KEY value.
@@ -63,5 +153,18 @@ struct EXTENDED_KEY_ENTRY {
 };
 static_assert(sizeof(EXTENDED_KEY_ENTRY) == 3, "extended key entries are three bytes");
 #define EXTENDED_KEY_COUNT 22u
+#define EXTENDED_KEY_END 0xFF
 // 22 entries and an end entry of 0xFF bytes.
 extern const EXTENDED_KEY_ENTRY mExtendedKeys[EXTENDED_KEY_COUNT + 1];
+
+// Main block, indexed by make code 0x00 to 0x39: characters and EFI_KEY values.
+#define MAIN_BLOCK_CODES 0x3Au
+extern const UINT8 mScanCodeToUnshifted[MAIN_BLOCK_CODES];
+extern const UINT8 mScanCodeToShifted[MAIN_BLOCK_CODES];
+extern const UINT8 mScanCodeToEfiKey[MAIN_BLOCK_CODES];
+
+// Keypad, indexed by make code minus 0x47 (0x47 to 0x53).
+#define KEYPAD_FIRST_CODE 0x47u
+#define KEYPAD_CODES      13u
+extern const UINT8 mKeypadCharacters[KEYPAD_CODES];
+extern const UINT8 mKeypadEfiKeys[KEYPAD_CODES];

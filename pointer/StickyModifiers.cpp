@@ -1,23 +1,59 @@
-// Sticky Shift, Ctrl and Alt and the CapsLock redraw. Not built yet.
+// Sticky Shift, Ctrl and Alt and the CapsLock redraw, as far as the key path
+// needs them: the releases submit their break codes. Not built yet: the
+// latched and CapsLock redraws and the 5-second release timers' arming and
+// cancelling.
 #include "conin/VirtualConIn.h"
 #include "core/OnScreenKeyboardPrivate.h"
 #include "pointer/Pointer.h"
 
+// Shows Shift latched and arms its release timer.
 VOID LatchShiftKey(VOID) {}
+
+// Shows Ctrl latched and arms its release timer.
 VOID LatchCtrlKey(VOID) {}
+
+// Shows Alt latched and arms its release timer.
 VOID LatchAltKey(VOID) {}
+
+// Release timer notify and direct release of Shift: the break code clears
+// the live bit.
 VOID EFIAPI ReleaseShiftKey(EFI_EVENT Event, VOID *Context) {
   (VOID) Event;
   (VOID) Context;
+  SubmitScanCode(SCAN_CODE_LEFT_SHIFT | SCAN_CODE_BREAK);
 }
+
+// Release timer notify and direct release of Ctrl.
 VOID EFIAPI ReleaseCtrlKey(EFI_EVENT Event, VOID *Context) {
   (VOID) Event;
   (VOID) Context;
+  SubmitScanCode(SCAN_CODE_CTRL | SCAN_CODE_BREAK);
 }
+
+// Release timer notify and direct release of Alt.
 VOID EFIAPI ReleaseAltKey(EFI_EVENT Event, VOID *Context) {
   (VOID) Event;
   (VOID) Context;
+  SubmitScanCode(SCAN_CODE_ALT | SCAN_CODE_BREAK);
 }
-VOID ReleaseModifierKeys(VOID) {}
+
+// Releases whichever of Shift, Ctrl and Alt is down, in that order, each test
+// reading the state the release before it left.
+VOID ReleaseModifierKeys(VOID) {
+  const UINT32 *ShiftState = &mVirtualConIn.CurrentKey.KeyData.KeyState.KeyShiftState;
+  if ((*ShiftState & SHIFT_STATE_SHIFT_BITS) != 0) {
+    ReleaseShiftKey(NULL, &mVirtualConIn);
+  }
+  if ((*ShiftState & EFI_RIGHT_CONTROL_PRESSED) != 0) {
+    ReleaseCtrlKey(NULL, &mVirtualConIn);
+  }
+  if ((*ShiftState & EFI_RIGHT_ALT_PRESSED) != 0) {
+    ReleaseAltKey(NULL, &mVirtualConIn);
+  }
+}
+
+// Redraws the CapsLock key lit and the letters upper case.
 VOID DrawCapsLockOn(VOID) {}
+
+// Redraws the CapsLock key normal and the letters lower case.
 VOID DrawCapsLockOff(VOID) {}
