@@ -1,13 +1,154 @@
-// Key legends from the firmware font. Not built yet.
+// Key legends from the firmware font: the legend picture of a key with a
+// Character, and both cases of each letter kept in the letter records so
+// that Shift and CapsLock redraws need no font request.
+#include "conin/VirtualConIn.h"
 #include "core/OnScreenKeyboardPrivate.h"
 #include "render/Render.h"
 
 UINT32 mLetterKeyCount;
 
+#define KEY_FRAME_WIDTH 2u
+// From an upper-case letter to its lower-case one.
+#define LOWER_CASE_OFFSET 0x20u
+
+// Paints a rectangle of a picture with Stride pixels per row; all four bytes.
+STATIC VOID FillLegendBlock(EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Buffer, UINTN Stride, UINTN X, UINTN Y, UINTN Width,
+                            UINTN Height, const EFI_GRAPHICS_OUTPUT_BLT_PIXEL &Color) {
+  for (UINTN Row = 0; Row < Height; Row++) {
+    EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Pixel = &Buffer[(Y + Row) * Stride + X];
+    for (UINTN Column = 0; Column < Width; Column++) {
+      Pixel[Column] = Color;
+    }
+  }
+}
+
+// Builds the display settings shared by every legend request. The legend
+// font policy asks for any font when one of its first WordCount words is 0.
+STATIC BOOLEAN BuildFontDisplayInfo(ON_SCREEN_KEYBOARD_PRIVATE *Private) {
+  EFI_FONT_DISPLAY_INFO *Info = NULL;
+  if (EFI_ERROR(gBS->AllocatePool(EfiBootServicesData, sizeof(EFI_FONT_DISPLAY_INFO), (VOID **)&Info)) ||
+      Info == NULL) {
+    return FALSE;
+  }
+  // No stale byte may reach the glyph lookup.
+  gBS->SetMem(Info, sizeof(EFI_FONT_DISPLAY_INFO), 0);
+  Info->ForegroundColor = KEY_LEGEND_COLOR;
+  Info->BackgroundColor = KEY_FACE_COLOR;
+  Info->FontInfoMask = EFI_FONT_INFO_SYS_FONT | EFI_FONT_INFO_SYS_SIZE;
+
+  VOID *Policy = NULL;
+  if (!EFI_ERROR(gBS->LocateProtocol(&gLegendFontPolicyGuid, NULL, &Policy)) && Policy != NULL) {
+    // Read as data: the words run on past WordCount when it is above 10.
+    const UINT16 *Words = static_cast<const UINT16 *>(Policy);
+    UINT16 WordCount = static_cast<const LEGEND_FONT_POLICY *>(Policy)->WordCount;
+    for (UINTN Index = 0; Index < WordCount; Index++) {
+      if (Words[Index] == 0) {
+        Info->ForegroundColor = KEY_LEGEND_COLOR;
+        Info->BackgroundColor = KEY_FACE_COLOR;
+        Info->FontInfoMask = EFI_FONT_INFO_ANY_FONT | EFI_FONT_INFO_ANY_STYLE;
+        Info->FontInfo.FontSize = 0;
+      }
+    }
+  }
+  Private->FontDisplayInfo = Info;
+  return TRUE;
+}
+
+// Composes the legend of Character in LegendBuffer: frame, face and the
+// glyph's foreground pixels, centred. FALSE when no glyph was delivered.
+STATIC BOOLEAN ComposeGlyph(ON_SCREEN_KEYBOARD_PRIVATE *Private, CHAR16 Character) {
+  UINTN Width = Private->LegendWidth;
+  UINTN Height = Private->LegendHeight;
+  EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Legend = Private->LegendBuffer;
+  FillLegendBlock(Legend, Width, 0, 0, Width, Height, KEY_BORDER_COLOR);
+  FillLegendBlock(Legend, Width, KEY_FRAME_WIDTH, KEY_FRAME_WIDTH, Width - 2 * KEY_FRAME_WIDTH,
+                  Height - 2 * KEY_FRAME_WIDTH, KEY_FACE_COLOR);
+
+  EFI_IMAGE_OUTPUT *Image = NULL;
+  EFI_STATUS Status = Private->HiiFont->GetGlyph(Private->HiiFont, Character, Private->FontDisplayInfo, &Image, NULL);
+  if (EFI_ERROR(Status) || Image == NULL) {
+    return FALSE;
+  }
+  EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Bitmap = Image->Image.Bitmap;
+  // An image without pixels is no glyph: the stored picture is better than
+  // an empty face.
+  BOOLEAN Delivered = Bitmap != NULL && Image->Width != 0 && Image->Height != 0;
+  if (Delivered && Image->Width <= Width && Image->Height <= Height) {
+    UINTN GlyphWidth = Image->Width;
+    UINTN GlyphHeight = Image->Height;
+    UINTN Top = (Height - GlyphHeight) / 2;
+    UINTN Left = (Width - GlyphWidth) / 2;
+    const EFI_GRAPHICS_OUTPUT_BLT_PIXEL &Foreground = Private->FontDisplayInfo->ForegroundColor;
+    for (UINTN Row = 0; Row < GlyphHeight; Row++) {
+      for (UINTN Column = 0; Column < GlyphWidth; Column++) {
+        const EFI_GRAPHICS_OUTPUT_BLT_PIXEL &Pixel = Bitmap[Row * GlyphWidth + Column];
+        if (SameColor(Pixel, Foreground)) {
+          EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Target = &Legend[(Top + Row) * Width + Left + Column];
+          Target->Blue = Pixel.Blue;
+          Target->Green = Pixel.Green;
+          Target->Red = Pixel.Red;
+        }
+      }
+    }
+  }
+  if (Bitmap != NULL) {
+    gBS->FreePool(Bitmap);
+  }
+  gBS->FreePool(Image);
+  return Delivered;
+}
+
+// Makes the legend picture of cell KeyIndex. TRUE: the picture is in
+// LegendBuffer, or for a letter in the record LetterKeys[mLetterKeyCount - 1].
+// FALSE: the cell is drawn with its stored picture.
 BOOLEAN ComposeKeyLegend(ON_SCREEN_KEYBOARD_PRIVATE *Private, UINT8 KeyIndex, UINTN X, UINTN Y) {
-  (VOID) Private;
-  (VOID) KeyIndex;
-  (VOID) X;
-  (VOID) Y;
-  return FALSE;
+  if (Private->LegendWidth <= 2 * KEY_FRAME_WIDTH || Private->LegendHeight <= 2 * KEY_FRAME_WIDTH ||
+      mCurrentKeyMap == NULL || KeyIndex >= Private->Columns * Private->Rows) {
+    return FALSE;
+  }
+  const KEY_MAP_ENTRY *Entry = &mCurrentKeyMap[KeyIndex];
+  if (Entry->Character == 0 || Private->HiiFont == NULL) {
+    return FALSE;
+  }
+  if (Private->FontDisplayInfo == NULL && !BuildFontDisplayInfo(Private)) {
+    return FALSE;
+  }
+  UINTN LegendBytes = (UINTN)Private->LegendWidth * Private->LegendHeight * sizeof(EFI_GRAPHICS_OUTPUT_BLT_PIXEL);
+  if (Private->LegendBuffer == NULL &&
+      EFI_ERROR(gBS->AllocatePool(EfiBootServicesData, LegendBytes, (VOID **)&Private->LegendBuffer))) {
+    Private->LegendBuffer = NULL;
+  }
+  if (Private->LegendBuffer == NULL) {
+    return FALSE;
+  }
+
+  BOOLEAN Letter = IsLetterScanCode(Entry->MakeCode);
+  LETTER_KEY_RECORD *Record = NULL;
+  if (Letter) {
+    // No record past the last one is written; such a cell keeps its picture.
+    if (mLetterKeyCount >= LETTER_KEY_COUNT) {
+      return FALSE;
+    }
+    Record = &Private->LetterKeys[mLetterKeyCount];
+    if (Record->UpperImage == NULL || Record->LowerImage == NULL) {
+      return FALSE;
+    }
+  }
+
+  if (!ComposeGlyph(Private, (CHAR16)Entry->Character)) {
+    return FALSE;
+  }
+  if (!Letter) {
+    return TRUE;
+  }
+  Record->X = X;
+  Record->Y = Y;
+  Record->Index = KeyIndex;
+  gBS->CopyMem(Record->UpperImage, Private->LegendBuffer, LegendBytes);
+  if (!ComposeGlyph(Private, (CHAR16)(Entry->Character + LOWER_CASE_OFFSET))) {
+    return FALSE;
+  }
+  gBS->CopyMem(Record->LowerImage, Private->LegendBuffer, LegendBytes);
+  mLetterKeyCount++;
+  return TRUE;
 }
