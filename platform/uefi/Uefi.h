@@ -622,3 +622,48 @@ extern EFI_GUID gEfiHiiFontProtocolGuid;
 extern EFI_GUID gEfiDriverBindingProtocolGuid;
 extern EFI_GUID gEfiLoadedImageProtocolGuid;
 extern EFI_GUID gEfiDevicePathProtocolGuid;
+
+// ---------------------------------------------------------------------------
+// Device path nodes and the simple file system (used by the firmware rig to
+// load images from its own volume and to read its case list)
+// ---------------------------------------------------------------------------
+#define MEDIA_DEVICE_PATH              0x04
+#define MEDIA_FILEPATH_DP              0x04
+#define END_DEVICE_PATH_TYPE           0x7F
+#define END_ENTIRE_DEVICE_PATH_SUBTYPE 0xFF
+
+// A file path node: the header, then a NUL-terminated CHAR16 path.
+struct FILEPATH_DEVICE_PATH {
+  EFI_DEVICE_PATH_PROTOCOL Header;
+  CHAR16 PathName[1];
+};
+static_assert(offsetof(FILEPATH_DEVICE_PATH, PathName) == 4, "file path node layout");
+
+#define EFI_FILE_MODE_READ   0x0000000000000001ull
+#define EFI_FILE_MODE_WRITE  0x0000000000000002ull
+#define EFI_FILE_MODE_CREATE 0x8000000000000000ull
+
+struct EFI_FILE_PROTOCOL;
+struct EFI_FILE_PROTOCOL {
+  EFI_ALIGN64 UINT64 Revision;
+  EFI_STATUS(EFIAPI *Open)(EFI_FILE_PROTOCOL *This, EFI_FILE_PROTOCOL **NewHandle, CHAR16 *FileName,
+                           UINT64 OpenMode, UINT64 Attributes);
+  EFI_STATUS(EFIAPI *Close)(EFI_FILE_PROTOCOL *This);
+  EFI_STATUS(EFIAPI *Delete)(EFI_FILE_PROTOCOL *This);
+  EFI_STATUS(EFIAPI *Read)(EFI_FILE_PROTOCOL *This, UINTN *BufferSize, VOID *Buffer);
+  EFI_STATUS(EFIAPI *Write)(EFI_FILE_PROTOCOL *This, UINTN *BufferSize, VOID *Buffer);
+  EFI_STATUS(EFIAPI *GetPosition)(EFI_FILE_PROTOCOL *This, UINT64 *Position);
+  EFI_STATUS(EFIAPI *SetPosition)(EFI_FILE_PROTOCOL *This, UINT64 Position);
+  EFI_STATUS(EFIAPI *GetInfo)(EFI_FILE_PROTOCOL *This, EFI_GUID *InformationType, UINTN *BufferSize, VOID *Buffer);
+  EFI_STATUS(EFIAPI *SetInfo)(EFI_FILE_PROTOCOL *This, EFI_GUID *InformationType, UINTN BufferSize, VOID *Buffer);
+  EFI_STATUS(EFIAPI *Flush)(EFI_FILE_PROTOCOL *This);
+};
+static_assert(offsetof(EFI_FILE_PROTOCOL, Open) == 8, "file protocol layout");
+static_assert(offsetof(EFI_FILE_PROTOCOL, Flush) == 8 + 9 * 4, "file protocol layout");
+
+struct EFI_SIMPLE_FILE_SYSTEM_PROTOCOL;
+struct EFI_SIMPLE_FILE_SYSTEM_PROTOCOL {
+  EFI_ALIGN64 UINT64 Revision;
+  EFI_STATUS(EFIAPI *OpenVolume)(EFI_SIMPLE_FILE_SYSTEM_PROTOCOL *This, EFI_FILE_PROTOCOL **Root);
+};
+static_assert(offsetof(EFI_SIMPLE_FILE_SYSTEM_PROTOCOL, OpenVolume) == 8, "simple file system layout");
