@@ -169,8 +169,7 @@ STATIC VOID RestoreSavedBackground(ON_SCREEN_KEYBOARD_PRIVATE *Private) {
   if (Private->CallerManagedScreen || Private->SavedBackground == NULL || Private->Gop == NULL) {
     return;
   }
-  Private->Gop->Blt(Private->Gop, Private->SavedBackground, EfiBltBufferToVideo, 0, 0, Private->KeyboardX,
-                    Private->KeyboardY, Private->KeyboardWidth, Private->KeyboardHeight, 0);
+  BltKeyboardArea(Private, Private->SavedBackground, EfiBltBufferToVideo);
 }
 
 // Slot 0: readies the keyboard for showing.
