@@ -91,7 +91,9 @@ STATIC BOOLEAN ComposeGlyph(ON_SCREEN_KEYBOARD_PRIVATE *Private, CHAR16 Characte
       }
     }
   }
-  if (Bitmap != NULL) {
+  // A font service may hand out the image and its pixels in one pool block,
+  // the pixels right after the header; two blocks can never lie that close.
+  if (Bitmap != NULL && Bitmap != reinterpret_cast<EFI_GRAPHICS_OUTPUT_BLT_PIXEL *>(Image + 1)) {
     gBS->FreePool(Bitmap);
   }
   gBS->FreePool(Image);

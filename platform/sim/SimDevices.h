@@ -26,6 +26,10 @@ namespace Sim {
 
 typedef EFI_GRAPHICS_OUTPUT_BLT_PIXEL PIXEL;
 
+class GraphicsOutput;
+class TextOutput;
+EFI_HANDLE InstallGraphicsConsole(GraphicsOutput &Gop, TextOutput &TextOut);
+
 // Every record in a device log carries a serial from one counter shared by
 // all devices, so tests can order calls across devices (cursor hidden before
 // a Blt, and so on).
@@ -157,6 +161,7 @@ public:
   };
 
 private:
+  friend EFI_HANDLE InstallGraphicsConsole(GraphicsOutput &Gop, TextOutput &TextOut);
   void Sync();
   void Rebuild(bool Black);
   bool OnScreen(UINTN X, UINTN Y, UINTN Width, UINTN Height) const;
@@ -261,6 +266,7 @@ public:
   };
 
 private:
+  friend EFI_HANDLE InstallGraphicsConsole(GraphicsOutput &Gop, TextOutput &TextOut);
   static TextOutput *Self(EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL *This, const char *Member);
   static EFI_STATUS EFIAPI ResetThunk(EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL *This, BOOLEAN ExtendedVerification);
   static EFI_STATUS EFIAPI OutputStringThunk(EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL *This, CHAR16 *String);
@@ -327,6 +333,7 @@ struct GlyphRequest {
   PIXEL *Bitmap;
   EFI_TPL Tpl;
   UINT64 Serial;
+  bool OneBlock;           // Bitmap lies in the image's own block
 };
 
 // The built-in foreground pattern of Char at Width x Height, row by row
@@ -391,6 +398,11 @@ private:
   GlyphSetting mDefault;
   bool mOneBlock;
   std::vector<GlyphRequest> mRequests;
+  struct HandedOut {
+    VOID *Block;
+    UINT64 Serial;
+  };
+  std::vector<HandedOut> mHandedOut;  // pool blocks of every image handed out
 };
 
 // ---------------------------------------------------------------------------
