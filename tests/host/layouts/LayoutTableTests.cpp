@@ -20,16 +20,18 @@ struct CATALOGUE_ENTRY {
   const KEY_CAP_IMAGE *Picture;
   UINTN Width;
   UINTN Height;
+  size_t DeclaredBytes;
 };
 
-#define KEY_PICTURE(Name) {#Name, Name, 32, 38}
-#define TALL_KEY_PICTURE(Name) {#Name, Name, 32, 39}
+#define PICTURE(Name, Width, Height) {#Name, Name, Width, Height, sizeof(Name)}
+#define KEY_PICTURE(Name) PICTURE(Name, 32, 38)
+#define TALL_KEY_PICTURE(Name) PICTURE(Name, 32, 39)
 
 const CATALOGUE_ENTRY kCatalogue[] = {
-    {"mEscButtonImage", mEscButtonImage, 54, 40},
-    {"mKeyboardButtonActiveImage", mKeyboardButtonActiveImage, 54, 40},
-    {"mKeyboardButtonInactiveImage", mKeyboardButtonInactiveImage, 54, 40},
-    {"mEnterLegendImage", mEnterLegendImage, 56, 30},
+    PICTURE(mEscButtonImage, 54, 40),
+    PICTURE(mKeyboardButtonActiveImage, 54, 40),
+    PICTURE(mKeyboardButtonInactiveImage, 54, 40),
+    PICTURE(mEnterLegendImage, 56, 30),
     KEY_PICTURE(mLetterAKeyImage), KEY_PICTURE(mLetterBKeyImage), KEY_PICTURE(mLetterCKeyImage),
     KEY_PICTURE(mLetterDKeyImage), KEY_PICTURE(mLetterEKeyImage), KEY_PICTURE(mLetterFKeyImage),
     KEY_PICTURE(mLetterGKeyImage), KEY_PICTURE(mLetterHKeyImage), KEY_PICTURE(mLetterIKeyImage),
@@ -51,7 +53,7 @@ const CATALOGUE_ENTRY kCatalogue[] = {
     KEY_PICTURE(mDigit4KeyImage), KEY_PICTURE(mDigit5KeyImage), KEY_PICTURE(mDigit6KeyImage),
     KEY_PICTURE(mDigit7KeyImage), KEY_PICTURE(mDigit8KeyImage), KEY_PICTURE(mDigit9KeyImage),
     KEY_PICTURE(mDigit0KeyImage),
-    KEY_PICTURE(mF1KeyImage), KEY_PICTURE(mF2KeyImage), KEY_PICTURE(mF3KeyImage), {"mF4KeyImage", mF4KeyImage, 32, 37},
+    KEY_PICTURE(mF1KeyImage), KEY_PICTURE(mF2KeyImage), KEY_PICTURE(mF3KeyImage), PICTURE(mF4KeyImage, 32, 37),
     KEY_PICTURE(mF5KeyImage), KEY_PICTURE(mF6KeyImage), KEY_PICTURE(mF7KeyImage), KEY_PICTURE(mF8KeyImage),
     KEY_PICTURE(mF9KeyImage), KEY_PICTURE(mF10KeyImage), KEY_PICTURE(mF11KeyImage), KEY_PICTURE(mF12KeyImage),
     KEY_PICTURE(mMinusKeyImage), KEY_PICTURE(mEqualsKeyImage), KEY_PICTURE(mLeftBracketKeyImage),
@@ -76,11 +78,13 @@ const CATALOGUE_ENTRY *FindPicture(const KEY_CAP_IMAGE *Picture) {
   return nullptr;
 }
 
+// A picture's catalogue name, for readable failures.
 std::string PictureName(const KEY_CAP_IMAGE *Picture) {
   const CATALOGUE_ENTRY *Entry = FindPicture(Picture);
   return Entry != nullptr ? Entry->Name : "(not a catalogued picture)";
 }
 
+// The picture of a catalogue name, or nullptr.
 const KEY_CAP_IMAGE *PictureByName(const char *Name) {
   for (const CATALOGUE_ENTRY &Entry : kCatalogue) {
     if (std::strcmp(Entry.Name, Name) == 0) {
@@ -239,8 +243,10 @@ const LAYOUT_CASE kLayouts[] = {
     LAYOUT_CASE(LAYOUT_SYMBOLS, mSymbolsKeyMap, 12, 4, kSymbolsKeyMapExpected),
 };
 
+// The case of a layout index (kLayouts is in index order).
 const LAYOUT_CASE &Layout(UINTN Index) { return kLayouts[Index]; }
 
+// Records in a layout's grid.
 UINTN CellCount(const LAYOUT_CASE &L) { return L.Columns * L.Rows; }
 
 // Cell indices of a layout whose record satisfies Match.
@@ -255,6 +261,7 @@ std::vector<UINTN> CellsWhere(const LAYOUT_CASE &L, PREDICATE Match) {
   return Cells;
 }
 
+// The set-1 make codes of the 26 letter keys.
 bool IsLetterMakeCode(UINT8 Code) {
   return (Code >= 0x10 && Code <= 0x19) || (Code >= 0x1E && Code <= 0x26) || (Code >= 0x2C && Code <= 0x32);
 }
@@ -273,6 +280,7 @@ char LetterOfMakeCode(UINT8 Code) {
   return 0;
 }
 
+// Equal neighbours are drawn and highlighted as one key.
 bool SameKey(const KEY_MAP_ENTRY &A, const KEY_MAP_ENTRY &B) {
   return A.MakeCode == B.MakeCode && A.Character == B.Character;
 }
@@ -302,10 +310,13 @@ std::vector<RUN> FindRuns(const LAYOUT_CASE &L) {
 
 }  // namespace
 
-TEST(PictureCatalogue, NamesDistinctPictures) {
+// The layout checks below name pictures through this catalogue, so it must
+// name 104 different pictures, each declared at its stored size.
+TEST(PictureCatalogue, NamesDistinctPicturesAtTheirStoredSizes) {
   std::set<const KEY_CAP_IMAGE *> Pictures;
   std::set<std::string> Names;
   for (const CATALOGUE_ENTRY &Entry : kCatalogue) {
+    EXPECT_EQ(Entry.DeclaredBytes, Entry.Width * Entry.Height * sizeof(KEY_CAP_IMAGE)) << Entry.Name;
     Pictures.insert(Entry.Picture);
     Names.insert(Entry.Name);
   }
