@@ -814,7 +814,8 @@ EFI_STATUS EFIAPI BsUninstallMultipleProtocolInterfaces(EFI_HANDLE Handle, ...) 
       for (auto It = Removed.rbegin(); It != Removed.rend(); ++It) {
         RestoreEntry(H, *It);
       }
-      return C.Done(Status);
+      // UEFI reports an interface that is not on the handle as an invalid parameter here.
+      return C.Done(Status == EFI_NOT_FOUND ? EFI_INVALID_PARAMETER : Status);
     }
     Removed.push_back(Saved);
   }
