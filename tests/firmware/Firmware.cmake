@@ -1,0 +1,49 @@
+# Firmware tests, included by the host build: the IA32 images are built as a
+# sub-build with the cross toolchain, their format is checked, and the cases
+# of the boot application run in QEMU + OVMF through run_firmware.py.
+#
+# One QEMU boot serves a group of cases (a boot costs seconds under TCG):
+# the boot is a ctest fixture, "firmware.boot_<group>", and each case is its
+# own test, "firmware.<case>", that reports what the boot recorded for it.
+include(ExternalProject)
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+
+set(FIRMWARE_IMAGE_DIR ${CMAKE_BINARY_DIR}/images)
+set(FIRMWARE_RUN_DIR ${CMAKE_BINARY_DIR}/firmware-runs)
+set(FIRMWARE_RUNNER ${CMAKE_SOURCE_DIR}/tests/firmware/run_firmware.py)
+
+ExternalProject_Add(firmware_images
+  SOURCE_DIR ${CMAKE_SOURCE_DIR}
+  BINARY_DIR ${FIRMWARE_IMAGE_DIR}
+  CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${CMAKE_SOURCE_DIR}/cmake/ia32-efi-toolchain.cmake
+  INSTALL_COMMAND ""
+  BUILD_ALWAYS ON
+  USES_TERMINAL_BUILD ON)
+
+add_test(NAME firmware.image_format
+  COMMAND ${Python3_EXECUTABLE} ${FIRMWARE_RUNNER} check-images --img-dir ${FIRMWARE_IMAGE_DIR})
+
+# Groups of cases, each run in one boot in the order given. The cases are
+# the names of the table in tests/firmware/app/CaseTable.cpp.
+set(FIRMWARE_GROUPS basic)
+set(FIRMWARE_GROUP_basic
+  driver_image_relocated
+  protocol_found
+  keyboard_reserved_succeeds
+  keyboard_shown_false
+  rig_screenshot_checkpoint)
+
+foreach(group ${FIRMWARE_GROUPS})
+  set(cases ${FIRMWARE_GROUP_${group}})
+  list(JOIN cases "," case_list)
+  set(out ${FIRMWARE_RUN_DIR}/${group})
+  add_test(NAME firmware.boot_${group}
+    COMMAND ${Python3_EXECUTABLE} ${FIRMWARE_RUNNER} boot --img-dir ${FIRMWARE_IMAGE_DIR}
+            --group ${group} --cases ${case_list} --out ${out} --timeout 240)
+  set_tests_properties(firmware.boot_${group} PROPERTIES FIXTURES_SETUP firmware_${group} TIMEOUT 300)
+  foreach(case ${cases})
+    add_test(NAME firmware.${case}
+      COMMAND ${Python3_EXECUTABLE} ${FIRMWARE_RUNNER} case --out ${out} --case ${case})
+    set_tests_properties(firmware.${case} PROPERTIES FIXTURES_REQUIRED firmware_${group} TIMEOUT 60)
+  endforeach()
+endforeach()

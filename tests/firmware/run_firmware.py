@@ -1,0 +1,480 @@
+#!/usr/bin/env python3
+"""The real-firmware rig's runner.
+
+  boot         builds a FAT disk with the boot application, the resident helper
+               and the driver, boots Debian's IA32 OVMF under QEMU (TCG) once
+               for a group of cases, serves the application's screenshot
+               requests, checks the screenshots and writes results.json;
+  case         reports one case of a finished boot (one ctest test per case);
+  check-images checks the PE32 images and their objects.
+
+The boot application writes its results to the 0xE9 debug console, one
+line each: "RIG case NAME begin|pass|fail", "RIG check-failed NAME ...",
+"RIG shot CASE SHOT WIDTH HEIGHT" (answered with a QMP screendump and the
+byte 'k' on a UART at 0x3E8), "RIG expect-fill ..." and "RIG expect-same ..." (checked
+here on the screenshots after the run), "RIG done ...". It ends QEMU through
+isa-debug-exit with value 1, so QEMU exits with 3.
+"""
+
+import argparse
+import json
+import os
+import shutil
+import socket
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+EXPECTED_EXIT = 3
+OVMF_DIRS = ["/usr/share/OVMF", "/usr/share/ovmf"]
+
+
+def find_ovmf(name):
+    for directory in OVMF_DIRS:
+        path = os.path.join(directory, name)
+        if os.path.exists(path):
+            return path
+    return None
+
+
+def run(cmd):
+    subprocess.run(cmd, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+
+
+def make_disk(path, img_dir, cases):
+    """A FAT disk: \\EFI\\BOOT\\BOOTIA32.EFI (the application), the helper,
+    the driver and \\rig\\cases.txt."""
+    if os.path.exists(path):
+        os.remove(path)
+    run(["mkfs.fat", "-C", path, "16384"])
+    run(["mmd", "-i", path, "::/EFI", "::/EFI/BOOT", "::/rig"])
+    run(["mcopy", "-i", path, os.path.join(img_dir, "FirmwareTestApp.efi"), "::/EFI/BOOT/BOOTIA32.EFI"])
+    run(["mcopy", "-i", path, os.path.join(img_dir, "FirmwareTestHelper.efi"), "::/FirmwareTestHelper.efi"])
+    run(["mcopy", "-i", path, os.path.join(img_dir, "OnScreenKeyboard.efi"), "::/OnScreenKeyboard.efi"])
+    list_path = path + ".cases.txt"
+    with open(list_path, "w", newline="\r\n") as f:
+        for case in cases:
+            f.write(case + "\n")
+    run(["mcopy", "-i", path, list_path, "::/rig/cases.txt"])
+
+
+class Qmp:
+    """A minimal QMP client on a unix socket."""
+
+    def __init__(self, path, deadline):
+        while True:
+            try:
+                self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+                self.sock.connect(path)
+                break
+            except OSError:
+                self.sock.close()
+                if time.time() > deadline:
+                    raise
+                time.sleep(0.05)
+        self.file = self.sock.makefile("rwb")
+        self.read_reply()  # greeting
+        self.command("qmp_capabilities")
+
+    def read_reply(self):
+        while True:
+            line = self.file.readline()
+            if not line:
+                raise RuntimeError("QMP connection closed")
+            message = json.loads(line)
+            if "event" not in message:
+                return message
+
+    def command(self, name, **arguments):
+        request = {"execute": name}
+        if arguments:
+            request["arguments"] = arguments
+        self.file.write((json.dumps(request) + "\n").encode())
+        self.file.flush()
+        reply = self.read_reply()
+        if "error" in reply:
+            raise RuntimeError("QMP %s: %s" % (name, reply["error"]))
+        return reply.get("return")
+
+
+def connect_unix(path, deadline):
+    while True:
+        sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        try:
+            sock.connect(path)
+            return sock
+        except OSError:
+            sock.close()
+            if time.time() > deadline:
+                raise
+            time.sleep(0.05)
+
+
+def read_ppm(path):
+    """Width, height and RGB bytes of a binary PPM (P6, maxval 255)."""
+    with open(path, "rb") as f:
+        data = f.read()
+    fields = []
+    pos = 0
+    while len(fields) < 4:
+        while data[pos:pos + 1].isspace():
+            pos += 1
+        if data[pos:pos + 1] == b"#":
+            while data[pos:pos + 1] not in (b"\n", b""):
+                pos += 1
+            continue
+        start = pos
+        while not data[pos:pos + 1].isspace():
+            pos += 1
+        fields.append(data[start:pos])
+    pos += 1
+    if fields[0] != b"P6" or int(fields[3]) != 255:
+        raise ValueError("%s: not a P6 picture with maxval 255" % path)
+    width, height = int(fields[1]), int(fields[2])
+    pixels = data[pos:pos + width * height * 3]
+    if len(pixels) != width * height * 3:
+        raise ValueError("%s: short picture" % path)
+    return width, height, pixels
+
+
+def check_fill(shot, x, y, w, h, bgr):
+    width, height, pixels = read_ppm(shot)
+    if x + w > width or y + h > height:
+        return "rectangle %d,%d %dx%d is not inside the %dx%d picture" % (x, y, w, h, width, height)
+    want = bytes([bgr[2], bgr[1], bgr[0]])
+    for row in range(y, y + h):
+        line = pixels[(row * width + x) * 3:(row * width + x + w) * 3]
+        if line != want * w:
+            for col in range(w):
+                got = line[col * 3:col * 3 + 3]
+                if got != want:
+                    return "pixel %d,%d is RGB %s, expected RGB %s" % (x + col, row, got.hex(), want.hex())
+    return None
+
+
+def check_same(shot_a, shot_b):
+    wa, ha, pa = read_ppm(shot_a)
+    wb, hb, pb = read_ppm(shot_b)
+    if (wa, ha) != (wb, hb):
+        return "sizes differ: %dx%d and %dx%d" % (wa, ha, wb, hb)
+    if pa != pb:
+        index = next(i for i in range(len(pa)) if pa[i] != pb[i]) // 3
+        return "first difference at pixel %d,%d" % (index % wa, index // wa)
+    return None
+
+
+def boot(args):
+    out = os.path.abspath(args.out)
+    shutil.rmtree(out, ignore_errors=True)
+    shots_dir = os.path.join(out, "shots")
+    os.makedirs(shots_dir)
+    cases = [c for c in args.cases.split(",") if c]
+    result = {"group": args.group, "cases": {}, "boot_error": None, "log": os.path.join(out, "debugcon.log")}
+
+    def finish(error):
+        result["boot_error"] = error
+        with open(os.path.join(out, "results.json"), "w") as f:
+            json.dump(result, f, indent=1)
+        if error:
+            print("firmware boot %s failed: %s" % (args.group, error))
+            print_log(os.path.join(out, "debugcon.log"))
+            return 1
+        failed = [c for c, r in result["cases"].items() if r["status"] != "pass"]
+        print("firmware boot %s: %d cases, %d failed %s" % (args.group, len(cases), len(failed), " ".join(failed)))
+        return 0
+
+    code = find_ovmf("OVMF32_CODE_4M.secboot.fd")
+    vars_template = find_ovmf("OVMF32_VARS_4M.fd")
+    qemu = shutil.which("qemu-system-i386")
+    missing = [n for n, p in (("OVMF32_CODE_4M.secboot.fd", code), ("OVMF32_VARS_4M.fd", vars_template),
+                              ("qemu-system-i386", qemu), ("mkfs.fat", shutil.which("mkfs.fat")),
+                              ("mcopy", shutil.which("mcopy"))) if not p]
+    if missing:
+        return finish("missing %s (tools/setup-machine.sh installs them)" % ", ".join(missing))
+
+    disk = os.path.join(out, "esp.img")
+    make_disk(disk, args.img_dir, cases)
+    vars_copy = os.path.join(out, "vars.fd")
+    shutil.copyfile(vars_template, vars_copy)
+    # Unix socket paths are short: keep them in a temporary folder.
+    sock_dir = tempfile.mkdtemp(prefix="osk-rig-")
+    qmp_path = os.path.join(sock_dir, "qmp.sock")
+    ack_path = os.path.join(sock_dir, "ack.sock")
+    debug_log = os.path.join(out, "debugcon.log")
+    cmd = [qemu, "-machine", "q35,smm=on,accel=tcg", "-m", "256", "-nodefaults",
+           "-global", "driver=cfi.pflash01,property=secure,value=on",
+           "-drive", "if=pflash,format=raw,unit=0,readonly=on,file=" + code,
+           "-drive", "if=pflash,format=raw,unit=1,file=" + vars_copy,
+           "-drive", "format=raw,file=" + disk,
+           "-net", "none", "-display", "none", "-vga", "std",
+           "-serial", "file:" + os.path.join(out, "serial.log"),
+           "-chardev", "socket,id=ack,path=%s,server=on,wait=off" % ack_path,
+           "-device", "isa-serial,chardev=ack,iobase=0x3e8,irq=5",
+           "-chardev", "file,id=dbg,path=" + debug_log, "-device", "isa-debugcon,iobase=0xe9,chardev=dbg",
+           "-device", "isa-debug-exit,iobase=0xf4,iosize=0x04",
+           "-qmp", "unix:%s,server=on,wait=off" % qmp_path]
+    with open(os.path.join(out, "qemu-command.txt"), "w") as f:
+        f.write(" ".join(cmd) + "\n")
+    started = time.time()
+    deadline = started + args.timeout
+    qemu_err = open(os.path.join(out, "qemu-stderr.log"), "wb")
+    proc = subprocess.Popen(cmd, stdin=subprocess.DEVNULL, stdout=qemu_err, stderr=qemu_err)
+    error = None
+    shots = {}
+    try:
+        qmp = Qmp(qmp_path, started + 20)
+        ack = connect_unix(ack_path, started + 20)
+        seen = 0
+        partial = b""
+        while True:
+            exited = proc.poll() is not None
+            data = b""
+            if os.path.exists(debug_log):
+                with open(debug_log, "rb") as f:
+                    f.seek(seen)
+                    data = f.read()
+                seen += len(data)
+            partial += data
+            *lines, partial = partial.split(b"\n")
+            for raw in lines:
+                words = raw.decode("latin-1").split()
+                if len(words) == 6 and words[:2] == ["RIG", "shot"]:
+                    case, shot, width, height = words[2], words[3], int(words[4]), int(words[5])
+                    path = os.path.join(shots_dir, "%s.%s.ppm" % (case, shot))
+                    qmp.command("screendump", filename=path)
+                    shots[(case, shot)] = (path, width, height)
+                    ack.sendall(b"k")
+            if exited:
+                break
+            if time.time() > deadline:
+                error = "time-out after %d s" % args.timeout
+                break
+            time.sleep(0.02)
+    except Exception as exc:  # a broken rig is a failed boot, with the log
+        error = "rig error: %s" % exc
+    if proc.poll() is None:
+        proc.kill()
+    exit_code = proc.wait()
+    qemu_err.close()
+    shutil.rmtree(sock_dir, ignore_errors=True)
+    result["seconds"] = round(time.time() - started, 1)
+    result["exit_code"] = exit_code
+
+    log_lines = []
+    if os.path.exists(debug_log):
+        with open(debug_log, "rb") as f:
+            log_lines = f.read().decode("latin-1").splitlines()
+    parse_cases(result, cases, log_lines, shots)
+    if error is None and exit_code != EXPECTED_EXIT:
+        error = "QEMU exit code %d, expected %d (the application's exit port)" % (exit_code, EXPECTED_EXIT)
+    if error is None and not any(l.startswith("RIG done") for l in log_lines):
+        error = "the application did not finish its cases"
+    return finish(error)
+
+
+def parse_cases(result, cases, log_lines, shots):
+    """Per case: its log lines, the application's verdict, the screenshot checks."""
+    for case in cases:
+        result["cases"][case] = {"status": "missing", "lines": [], "problems": []}
+    current = None
+    for line in log_lines:
+        words = line.split()
+        if len(words) >= 4 and words[:2] == ["RIG", "case"] and words[2] in result["cases"]:
+            entry = result["cases"][words[2]]
+            entry["lines"].append(line)
+            if words[3] == "begin":
+                current = words[2]
+                entry["status"] = "running"
+            else:
+                entry["status"] = words[3]
+                current = None
+            continue
+        if len(words) >= 2 and words[0] == "RIG" and words[1] == "unknown-case" and len(words) > 2:
+            if words[2] in result["cases"]:
+                result["cases"][words[2]]["status"] = "unknown"
+                result["cases"][words[2]]["problems"].append("the application has no case of that name")
+            continue
+        if current is not None:
+            result["cases"][current]["lines"].append(line)
+        if len(words) >= 3 and words[0] == "RIG" and words[1] in ("expect-fill", "expect-same"):
+            case = words[2]
+            if case not in result["cases"]:
+                continue
+            problem = check_expectation(words, shots)
+            if problem:
+                result["cases"][case]["problems"].append(problem)
+    for (case, shot), (path, width, height) in shots.items():
+        if case not in result["cases"]:
+            continue
+        try:
+            got_w, got_h, _ = read_ppm(path)
+            if (got_w, got_h) != (width, height):
+                result["cases"][case]["problems"].append(
+                    "screenshot %s is %dx%d, the firmware reported %dx%d" % (shot, got_w, got_h, width, height))
+        except (OSError, ValueError) as exc:
+            result["cases"][case]["problems"].append("screenshot %s unreadable: %s" % (shot, exc))
+    for entry in result["cases"].values():
+        if entry["status"] == "pass" and entry["problems"]:
+            entry["status"] = "fail"
+
+
+def check_expectation(words, shots):
+    case = words[2]
+    try:
+        if words[1] == "expect-fill":
+            shot = words[3]
+            x, y, w, h, b, g, r = (int(v) for v in words[4:11])
+            if (case, shot) not in shots:
+                return "expect-fill on screenshot %s, which was not taken" % shot
+            problem = check_fill(shots[(case, shot)][0], x, y, w, h, (b, g, r))
+            return problem and "screenshot %s, fill %d,%d %dx%d BGR %d,%d,%d: %s" % (shot, x, y, w, h, b, g, r,
+                                                                                     problem)
+        shot_a, shot_b = words[3], words[4]
+        for shot in (shot_a, shot_b):
+            if (case, shot) not in shots:
+                return "expect-same on screenshot %s, which was not taken" % shot
+        problem = check_same(shots[(case, shot_a)][0], shots[(case, shot_b)][0])
+        return problem and "screenshots %s and %s differ: %s" % (shot_a, shot_b, problem)
+    except (ValueError, IndexError, OSError) as exc:
+        return "bad expectation line %r: %s" % (" ".join(words), exc)
+
+
+def print_log(path, last=200):
+    print("---- %s ----" % path)
+    try:
+        with open(path, "rb") as f:
+            lines = f.read().decode("latin-1").splitlines()
+    except OSError:
+        print("(no log)")
+        return
+    if len(lines) > last:
+        print("(%d earlier lines left out)" % (len(lines) - last))
+    for line in lines[-last:]:
+        print(line)
+    print("---- end of log ----")
+
+
+def case(args):
+    path = os.path.join(args.out, "results.json")
+    try:
+        with open(path) as f:
+            result = json.load(f)
+    except OSError:
+        print("no results at %s: the boot did not run" % path)
+        return 1
+    entry = result["cases"].get(args.case)
+    if entry is None:
+        print("case %s was not in boot %s" % (args.case, result["group"]))
+        return 1
+    for line in entry["lines"]:
+        print(line)
+    for problem in entry["problems"]:
+        print("PROBLEM: " + problem)
+    if entry["status"] == "pass" and not result["boot_error"]:
+        return 0
+    print("case %s: %s%s" % (args.case, entry["status"],
+                             "; boot failed: " + result["boot_error"] if result["boot_error"] else ""))
+    print_log(result["log"])
+    return 1
+
+
+# ---- image format -----------------------------------------------------------
+
+def pe_facts(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:2] != b"MZ":
+        raise ValueError("no MZ header")
+    pe = struct.unpack_from("<I", data, 0x3C)[0]
+    if data[pe:pe + 4] != b"PE\0\0":
+        raise ValueError("no PE signature")
+    machine, sections = struct.unpack_from("<HH", data, pe + 4)
+    characteristics = struct.unpack_from("<H", data, pe + 22)[0]
+    opt = pe + 24
+    magic = struct.unpack_from("<H", data, opt)[0]
+    image_base = struct.unpack_from("<I", data, opt + 28)[0]
+    subsystem = struct.unpack_from("<H", data, opt + 68)[0]
+    count = struct.unpack_from("<I", data, opt + 92)[0]
+    reloc_rva, reloc_size = struct.unpack_from("<II", data, opt + 96 + 5 * 8) if count > 5 else (0, 0)
+    return {"machine": machine, "magic": magic, "subsystem": subsystem, "image_base": image_base,
+            "reloc_size": reloc_size, "relocs_stripped": bool(characteristics & 1), "sections": sections}
+
+
+def coff_sections(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    count = struct.unpack_from("<H", data, 2)[0]
+    optional = struct.unpack_from("<H", data, 16)[0]
+    names = []
+    for index in range(count):
+        raw = data[20 + optional + index * 40:20 + optional + index * 40 + 8]
+        names.append(raw.rstrip(b"\0").decode("latin-1"))
+    return names
+
+
+def check_images(args):
+    images = {"OnScreenKeyboard": 12, "FirmwareTestApp": 10, "FirmwareTestHelper": 11}
+    problems = []
+    for name, subsystem in images.items():
+        path = os.path.join(args.img_dir, name + ".efi")
+        try:
+            facts = pe_facts(path)
+        except (OSError, ValueError, struct.error) as exc:
+            problems.append("%s: %s" % (path, exc))
+            continue
+        print("%s: machine 0x%X, magic 0x%X, subsystem %d, base 0x%X, relocations %d bytes" % (
+            name, facts["machine"], facts["magic"], facts["subsystem"], facts["image_base"], facts["reloc_size"]))
+        if facts["machine"] != 0x14C:
+            problems.append("%s: machine 0x%X, expected 0x14C (I386)" % (name, facts["machine"]))
+        if facts["magic"] != 0x10B:
+            problems.append("%s: optional header magic 0x%X, expected PE32 0x10B" % (name, facts["magic"]))
+        if facts["subsystem"] != subsystem:
+            problems.append("%s: subsystem %d, expected %d" % (name, facts["subsystem"], subsystem))
+        if facts["reloc_size"] == 0 or facts["relocs_stripped"]:
+            problems.append("%s: no base relocation directory" % name)
+        objects_list = os.path.join(args.img_dir, name + ".objects")
+        try:
+            with open(objects_list) as f:
+                objects = [line.strip() for line in f if line.strip()]
+        except OSError as exc:
+            problems.append("%s: %s" % (objects_list, exc))
+            continue
+        for obj in objects:
+            obj_path = obj if os.path.isabs(obj) else os.path.join(args.img_dir, obj)
+            try:
+                sections = coff_sections(obj_path)
+            except (OSError, struct.error) as exc:
+                problems.append("%s: %s" % (obj_path, exc))
+                continue
+            for section in sections:
+                if section.startswith(".CRT$XC"):
+                    problems.append("%s: static constructor section %s (nothing runs it in firmware)" % (
+                        os.path.basename(obj_path), section))
+    for problem in problems:
+        print("PROBLEM: " + problem)
+    print("image format: %d images, %d problems" % (len(images), len(problems)))
+    return 1 if problems else 0
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    sub = parser.add_subparsers(dest="command", required=True)
+    p = sub.add_parser("boot")
+    p.add_argument("--img-dir", required=True)
+    p.add_argument("--group", required=True)
+    p.add_argument("--cases", required=True, help="comma-separated case names, run in this order")
+    p.add_argument("--out", required=True)
+    p.add_argument("--timeout", type=int, default=240)
+    p = sub.add_parser("case")
+    p.add_argument("--out", required=True)
+    p.add_argument("--case", required=True)
+    p = sub.add_parser("check-images")
+    p.add_argument("--img-dir", required=True)
+    args = parser.parse_args()
+    return {"boot": boot, "case": case, "check-images": check_images}[args.command](args)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
