@@ -16,6 +16,7 @@ struct KEY_FONT {
   const KEY_GLYPH *Glyphs;
   UINTN Count;
   UINTN Height;
+  UINTN LowerDrop;  // rows a lower-case glyph sits below a capital in one line
 };
 
 // Main legend font, 9 rows. Capitals, digits and symbols fill rows 0..8;
@@ -1129,11 +1130,11 @@ constexpr KEY_GLYPH mEscSmallGlyphs[] = {
           ".######."},
 };
 
-constexpr KEY_FONT mMainFont = {mMainGlyphs, sizeof(mMainGlyphs) / sizeof(mMainGlyphs[0]), 9};
-constexpr KEY_FONT mSmallFont = {mSmallGlyphs, sizeof(mSmallGlyphs) / sizeof(mSmallGlyphs[0]), 6};
+constexpr KEY_FONT mMainFont = {mMainGlyphs, sizeof(mMainGlyphs) / sizeof(mMainGlyphs[0]), 9, 2};
+constexpr KEY_FONT mSmallFont = {mSmallGlyphs, sizeof(mSmallGlyphs) / sizeof(mSmallGlyphs[0]), 6, 0};
 constexpr KEY_FONT mSmallCapitalFont = {mSmallCapitalGlyphs,
-                                        sizeof(mSmallCapitalGlyphs) / sizeof(mSmallCapitalGlyphs[0]), 5};
-constexpr KEY_FONT mThinFont = {mThinGlyphs, sizeof(mThinGlyphs) / sizeof(mThinGlyphs[0]), 7};
-constexpr KEY_FONT mPadFont = {mPadGlyphs, sizeof(mPadGlyphs) / sizeof(mPadGlyphs[0]), 8};
-constexpr KEY_FONT mEscCapitalFont = {mEscCapitalGlyphs, 1, 23};
-constexpr KEY_FONT mEscSmallFont = {mEscSmallGlyphs, 2, 17};
+                                        sizeof(mSmallCapitalGlyphs) / sizeof(mSmallCapitalGlyphs[0]), 5, 0};
+constexpr KEY_FONT mThinFont = {mThinGlyphs, sizeof(mThinGlyphs) / sizeof(mThinGlyphs[0]), 7, 0};
+constexpr KEY_FONT mPadFont = {mPadGlyphs, sizeof(mPadGlyphs) / sizeof(mPadGlyphs[0]), 8, 0};
+constexpr KEY_FONT mEscCapitalFont = {mEscCapitalGlyphs, 1, 23, 0};
+constexpr KEY_FONT mEscSmallFont = {mEscSmallGlyphs, 2, 17, 0};
