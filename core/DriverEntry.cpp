@@ -96,12 +96,14 @@ STATIC VOID FillProtocol(ON_SCREEN_KEYBOARD_PROTOCOL *Protocol) {
   Protocol->KeyboardButtonAction = KeyboardButtonAction;
 }
 
-// Closes an arrival event made by the entry, if it was made.
-STATIC VOID CloseArrivalEvent(EFI_EVENT *Event) {
+// Closes an arrival event made by the entry, if it was made, and forgets
+// its registration (closing the event ends it).
+STATIC VOID CloseArrivalEvent(EFI_EVENT *Event, VOID **Registration) {
   if (*Event != NULL) {
     gBS->CloseEvent(*Event);
     *Event = NULL;
   }
+  *Registration = NULL;
 }
 
 // The image's driver entry: context, protocol, arrival notifications.
@@ -136,17 +138,21 @@ extern "C" EFI_STATUS EFIAPI OnScreenKeyboardDriverEntry(EFI_HANDLE ImageHandle,
                                        &mTextOutRegistration, &mTextOutArrivalEvent);
   if (EFI_ERROR(Status)) {
     // The firmware unloads an image whose entry fails: leave nothing behind
-    // that would point into it. Closing an event also ends its registration.
-    CloseArrivalEvent(&mButtonActiveEvent);
-    CloseArrivalEvent(&mButtonInactiveEvent);
-    CloseArrivalEvent(&mEscapeKeyEvent);
-    CloseArrivalEvent(&mGopArrivalEvent);
-    CloseArrivalEvent(&mTextOutArrivalEvent);
-    if (!EFI_ERROR(InstallStatus)) {
-      gBS->UninstallProtocolInterface(Private->Handle, &gOnScreenKeyboardProtocolGuid, Private);
+    // that would call into it or point at its context.
+    CloseArrivalEvent(&mButtonActiveEvent, &mButtonActiveRegistration);
+    CloseArrivalEvent(&mButtonInactiveEvent, &mButtonInactiveRegistration);
+    CloseArrivalEvent(&mEscapeKeyEvent, &mEscapeKeyRegistration);
+    CloseArrivalEvent(&mGopArrivalEvent, &mGopRegistration);
+    CloseArrivalEvent(&mTextOutArrivalEvent, &mTextOutRegistration);
+    BOOLEAN Published = !EFI_ERROR(InstallStatus);
+    if (Published &&
+        !EFI_ERROR(gBS->UninstallProtocolInterface(Private->Handle, &gOnScreenKeyboardProtocolGuid, Private))) {
+      Published = FALSE;
     }
-    gBS->FreePool(Private);
-    return Status;
+    // A context that is still published must stay valid for whoever holds it.
+    if (!Published) {
+      gBS->FreePool(Private);
+    }
   }
   return Status;
 }
