@@ -398,11 +398,14 @@ private:
   GlyphSetting mDefault;
   bool mOneBlock;
   std::vector<GlyphRequest> mRequests;
+  // The pool blocks of one image handed out; Bitmap NULL in one-block mode.
   struct HandedOut {
-    VOID *Block;
-    UINT64 Serial;
+    VOID *Image;
+    UINT64 ImageSerial;
+    VOID *Bitmap;
+    UINT64 BitmapSerial;
   };
-  std::vector<HandedOut> mHandedOut;  // pool blocks of every image handed out
+  std::vector<HandedOut> mHandedOut;
 };
 
 // ---------------------------------------------------------------------------
