@@ -143,6 +143,27 @@ TEST_F(KeyLegendTest, FalseWithoutRequest) {
   EXPECT_EQ(Font.Requests().size(), 0u);
 }
 
+// The settings block or the legend picture cannot be allocated: FALSE, and
+// the next legend tries again.
+TEST_F(KeyLegendTest, FailedAllocationsRetry) {
+  for (unsigned Nth : {1u, 2u}) {
+    SCOPED_TRACE(Nth == 1 ? "settings" : "legend picture");
+    if (Private->FontDisplayInfo != NULL) {
+      gBS->FreePool(Private->FontDisplayInfo);
+      Private->FontDisplayInfo = NULL;
+    }
+    if (Private->LegendBuffer != NULL) {
+      gBS->FreePool(Private->LegendBuffer);
+      Private->LegendBuffer = NULL;
+    }
+    Sim::FailNthAllocation(Nth);
+    EXPECT_FALSE(Compose(kCell, kDigitOne));
+    Sim::ClearFaults();
+    EXPECT_EQ(Nth == 1 ? (VOID *)Private->FontDisplayInfo : (VOID *)Private->LegendBuffer, nullptr);
+    EXPECT_TRUE(Compose(kCell, kDigitOne));
+  }
+}
+
 // Every request: This, the character, the shared settings zero-filled
 // before being set, a NULL image pointer and no baseline.
 TEST_F(KeyLegendTest, RequestSettings) {

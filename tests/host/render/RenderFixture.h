@@ -13,6 +13,7 @@
 #include "render/pictures/KeyPictures.h"
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,7 @@ struct LayoutCase {
   const KEY_MAP_ENTRY *Table;
 };
 extern const LayoutCase kLayouts[5];
+inline void PrintTo(const LayoutCase &Layout, std::ostream *Out) { *Out << "layout " << Layout.Index; }
 
 // The cell built from a 32-wide picture the way a key is drawn: frame,
 // face (or the light face when Pressed), the picture's centre, and for
