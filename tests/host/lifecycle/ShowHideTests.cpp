@@ -569,3 +569,26 @@ TEST_F(ShowHideTest, SetKeyboardPositionReShowsAVisibleKeyboard) {
 }
 
 }  // namespace
+
+namespace {
+
+// A screen smaller than the keyboard and its margin: the default place wraps
+// above the screen, and only the part on the screen is drawn and put back.
+TEST_F(ShowHideTest, ScreenSmallerThanTheKeyboardIsClipped) {
+  Gop->SetResolution(320, 200);
+  TextOut->SetSingleMode(40, 10);
+  ASSERT_EQ(Initialize(), EFI_SUCCESS);
+  ASSERT_EQ(Show(), EFI_SUCCESS);
+  EXPECT_EQ(Private->KeyboardY, (UINTN)(200 - 190 - 38));
+  EXPECT_FALSE(ScreenIsPattern());
+  for (const Sim::BltRecord &Blt : Gop->BltLog()) {
+    EXPECT_FALSE(EFI_ERROR(Blt.Status)) << Sim::BltOperationName(Blt.Operation) << " at " << Blt.DestinationX << ","
+                                        << Blt.DestinationY;
+  }
+  std::string Why;
+  ASSERT_EQ(Hide(), EFI_SUCCESS);
+  EXPECT_TRUE(ScreenIsPattern(&Why)) << Why;
+  EXPECT_EQ(Sim::FailureCount(), 0u);
+}
+
+}  // namespace
