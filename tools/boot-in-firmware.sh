@@ -9,7 +9,7 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${1:-$ROOT/build/boot}"
 JOBS="$(nproc)"
-CASES="driver_image_relocated,protocol_found,keyboard_reserved_succeeds,keyboard_shown_false"
+CASES="driver_image_relocated,protocol_found,keyboard_reserved_succeeds,keyboard_shown_false,keyboard_800x600_full"
 
 "$ROOT/tools/setup-machine.sh"
 cmake -S "$ROOT" -B "$BUILD/images" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/ia32-efi-toolchain.cmake" >/dev/null

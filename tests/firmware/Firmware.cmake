@@ -25,13 +25,20 @@ add_test(NAME firmware.image_format
 
 # Groups of cases, each run in one boot in the order given. The cases are
 # the names of the table in tests/firmware/app/CaseTable.cpp.
-set(FIRMWARE_GROUPS basic)
+set(FIRMWARE_GROUPS basic keyboard_800x600 keyboard_1024x768)
 set(FIRMWARE_GROUP_basic
   driver_image_relocated
   protocol_found
   keyboard_reserved_succeeds
   keyboard_shown_false
   rig_screenshot_checkpoint)
+# The keyboard in each layout, one screen mode per boot.
+foreach(mode 800x600 1024x768)
+  set(FIRMWARE_GROUP_keyboard_${mode})
+  foreach(layout full numpad compact main_block symbols)
+    list(APPEND FIRMWARE_GROUP_keyboard_${mode} keyboard_${mode}_${layout})
+  endforeach()
+endforeach()
 
 foreach(group ${FIRMWARE_GROUPS})
   set(cases ${FIRMWARE_GROUP_${group}})

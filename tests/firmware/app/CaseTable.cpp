@@ -7,6 +7,16 @@ VOID CaseProtocolFound(VOID);
 VOID CaseKeyboardReservedSucceeds(VOID);
 VOID CaseKeyboardShownFalse(VOID);
 VOID CaseRigScreenshotCheckpoint(VOID);
+VOID CaseKeyboard800x600Full(VOID);
+VOID CaseKeyboard800x600NumPad(VOID);
+VOID CaseKeyboard800x600Compact(VOID);
+VOID CaseKeyboard800x600MainBlock(VOID);
+VOID CaseKeyboard800x600Symbols(VOID);
+VOID CaseKeyboard1024x768Full(VOID);
+VOID CaseKeyboard1024x768NumPad(VOID);
+VOID CaseKeyboard1024x768Compact(VOID);
+VOID CaseKeyboard1024x768MainBlock(VOID);
+VOID CaseKeyboard1024x768Symbols(VOID);
 
 const RIG_CASE gRigCases[] = {
   { "driver_image_relocated", CaseDriverImageRelocated },
@@ -14,6 +24,16 @@ const RIG_CASE gRigCases[] = {
   { "keyboard_reserved_succeeds", CaseKeyboardReservedSucceeds },
   { "keyboard_shown_false", CaseKeyboardShownFalse },
   { "rig_screenshot_checkpoint", CaseRigScreenshotCheckpoint },
+  { "keyboard_800x600_full", CaseKeyboard800x600Full },
+  { "keyboard_800x600_numpad", CaseKeyboard800x600NumPad },
+  { "keyboard_800x600_compact", CaseKeyboard800x600Compact },
+  { "keyboard_800x600_main_block", CaseKeyboard800x600MainBlock },
+  { "keyboard_800x600_symbols", CaseKeyboard800x600Symbols },
+  { "keyboard_1024x768_full", CaseKeyboard1024x768Full },
+  { "keyboard_1024x768_numpad", CaseKeyboard1024x768NumPad },
+  { "keyboard_1024x768_compact", CaseKeyboard1024x768Compact },
+  { "keyboard_1024x768_main_block", CaseKeyboard1024x768MainBlock },
+  { "keyboard_1024x768_symbols", CaseKeyboard1024x768Symbols },
 };
 
 const UINTN gRigCaseCount = sizeof(gRigCases) / sizeof(gRigCases[0]);

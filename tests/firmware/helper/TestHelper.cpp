@@ -241,8 +241,10 @@ STATIC VOID EFIAPI TextInArrivalNotify(EFI_EVENT Event, VOID *Context) {
     if (EFI_ERROR(gRigBS->LocateHandle(ByRegisterNotify, NULL, mTextInRegistration, &Size, &Handle))) {
       return;
     }
+    // The system table's console input is the splitter itself, not a device.
     VOID *Tag = NULL;
-    if (!EFI_ERROR(gRigBS->HandleProtocol(Handle, &mConsoleInDeviceGuid, &Tag))) {
+    if (Handle == gRigST->ConsoleInHandle ||
+        !EFI_ERROR(gRigBS->HandleProtocol(Handle, &mConsoleInDeviceGuid, &Tag))) {
       continue;
     }
     EFI_STATUS Status = gRigBS->InstallProtocolInterface(&Handle, &mConsoleInDeviceGuid, EFI_NATIVE_INTERFACE, NULL);
