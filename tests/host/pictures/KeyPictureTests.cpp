@@ -1,0 +1,309 @@
+// The stored key and button pictures: sizes, colours, the anatomy of a key
+// picture (frame, face, legend boxes, drawn centre), the open sides of the
+// pieces, the inverted looks and the button bands, checked pixel by pixel
+// against a table of what each picture must be.
+#include "KeyMap.h"
+#include "render/pictures/KeyPictures.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+typedef EFI_GRAPHICS_OUTPUT_BLT_PIXEL PIXEL;
+
+// Columns X0..X1, rows Y0..Y1, inclusive.
+struct BOX {
+  UINTN X0, Y0, X1, Y1;
+  bool Contains(UINTN X, UINTN Y) const { return X >= X0 && X <= X1 && Y >= Y0 && Y <= Y1; }
+};
+
+enum LOOK { Normal, Inverted };
+enum OPEN : UINT8 { Closed = 0, OpenLeft = 1, OpenRight = 2, OpenBoth = 3 };
+
+struct KEY_CASE {
+  const char *Name;
+  const KEY_CAP_IMAGE *Pixels;
+  size_t Bytes;    // sizeof the stored array
+  UINTN Height;    // rows as the catalogue gives them
+  LOOK Look;
+  UINT8 Open;
+  bool Drawn;      // reaches the screen through a key cell
+  std::vector<BOX> Legend;  // every legend pixel lies in one of these; each holds some
+};
+
+#define KEY(Name, Height, Look, Open, Drawn, ...) KEY_CASE{#Name, Name, sizeof(Name), Height, Look, Open, Drawn, {__VA_ARGS__}}
+#define LETTER(Name) KEY(Name, 38, Normal, Closed, true, BOX{7, 7, 20, 15}, BOX{16, 22, 24, 30})
+#define SHIFTED_DIGIT(Name) KEY(Name, 38, Normal, Closed, true, BOX{7, 7, 14, 15}, BOX{16, 22, 24, 30})
+#define DIGIT(Name) KEY(Name, 38, Normal, Closed, true, BOX{11, 14, 20, 22})
+#define FUNCTION(Name, Height) KEY(Name, Height, Normal, Closed, true, BOX{6, 14, 25, 23})
+#define SYMBOL_PAIR(Name) KEY(Name, 38, Normal, Closed, true, BOX{7, 7, 15, 17}, BOX{7, 21, 17, 30})
+#define PAD_SYMBOL(Name) KEY(Name, 38, Normal, Closed, true, BOX{7, 8, 15, 15})
+#define WORD(Name, Height, Look, Left, Right) KEY(Name, Height, Look, Closed, true, BOX{Left, 16, Right, 21})
+
+const std::vector<KEY_CASE> &KeyCases() {
+  static const std::vector<KEY_CASE> Cases = {
+      LETTER(mLetterAKeyImage), LETTER(mLetterBKeyImage), LETTER(mLetterCKeyImage), LETTER(mLetterDKeyImage),
+      LETTER(mLetterEKeyImage), LETTER(mLetterFKeyImage), LETTER(mLetterGKeyImage), LETTER(mLetterHKeyImage),
+      LETTER(mLetterIKeyImage), LETTER(mLetterJKeyImage), LETTER(mLetterKKeyImage), LETTER(mLetterLKeyImage),
+      LETTER(mLetterMKeyImage), LETTER(mLetterNKeyImage), LETTER(mLetterOKeyImage), LETTER(mLetterPKeyImage),
+      LETTER(mLetterQKeyImage), LETTER(mLetterRKeyImage), LETTER(mLetterSKeyImage), LETTER(mLetterTKeyImage),
+      LETTER(mLetterUKeyImage), LETTER(mLetterVKeyImage), LETTER(mLetterWKeyImage), LETTER(mLetterXKeyImage),
+      LETTER(mLetterYKeyImage), LETTER(mLetterZKeyImage),
+      KEY(mUpKeyImage, 38, Normal, Closed, true, BOX{11, 11, 20, 26}),
+      KEY(mDownKeyImage, 38, Normal, Closed, true, BOX{11, 11, 20, 26}),
+      KEY(mLeftKeyImage, 38, Normal, Closed, true, BOX{8, 14, 23, 23}),
+      KEY(mRightKeyImage, 38, Normal, Closed, true, BOX{8, 14, 23, 23}),
+      KEY(mBackspaceKeyImage, 38, Normal, Closed, true, BOX{5, 12, 26, 16}, BOX{6, 19, 23, 26}),
+      KEY(mBackspacePieceImage, 38, Normal, OpenBoth, true, BOX{5, 12, 26, 16}, BOX{6, 19, 23, 26}),
+      WORD(mEnterKeyImage, 38, Normal, 5, 26),
+      KEY(mEnterLeftHalfImage, 38, Normal, OpenRight, false, BOX{0, 16, 31, 21}),
+      KEY(mEnterRightHalfImage, 38, Normal, OpenLeft, false, BOX{0, 16, 31, 21}),
+      WORD(mEscKeyImage, 38, Normal, 5, 26),
+      WORD(mCapsLockKeyImage, 38, Normal, 5, 26),
+      WORD(mCapsLockOnKeyImage, 38, Inverted, 5, 26),
+      SHIFTED_DIGIT(mShiftedDigit1KeyImage), SHIFTED_DIGIT(mShiftedDigit2KeyImage),
+      SHIFTED_DIGIT(mShiftedDigit3KeyImage), SHIFTED_DIGIT(mShiftedDigit4KeyImage),
+      SHIFTED_DIGIT(mShiftedDigit5KeyImage), SHIFTED_DIGIT(mShiftedDigit6KeyImage),
+      SHIFTED_DIGIT(mShiftedDigit7KeyImage), SHIFTED_DIGIT(mShiftedDigit8KeyImage),
+      SHIFTED_DIGIT(mShiftedDigit9KeyImage), SHIFTED_DIGIT(mShiftedDigit0KeyImage),
+      DIGIT(mDigit1KeyImage), DIGIT(mDigit2KeyImage), DIGIT(mDigit3KeyImage), DIGIT(mDigit4KeyImage),
+      DIGIT(mDigit5KeyImage), DIGIT(mDigit6KeyImage), DIGIT(mDigit7KeyImage), DIGIT(mDigit8KeyImage),
+      DIGIT(mDigit9KeyImage), DIGIT(mDigit0KeyImage),
+      FUNCTION(mF1KeyImage, 38), FUNCTION(mF2KeyImage, 38), FUNCTION(mF3KeyImage, 38), FUNCTION(mF4KeyImage, 37),
+      FUNCTION(mF5KeyImage, 38), FUNCTION(mF6KeyImage, 38), FUNCTION(mF7KeyImage, 38), FUNCTION(mF8KeyImage, 38),
+      FUNCTION(mF9KeyImage, 38), FUNCTION(mF10KeyImage, 38), FUNCTION(mF11KeyImage, 38),
+      FUNCTION(mF12KeyImage, 38),
+      SYMBOL_PAIR(mMinusKeyImage), SYMBOL_PAIR(mEqualsKeyImage), SYMBOL_PAIR(mLeftBracketKeyImage),
+      SYMBOL_PAIR(mRightBracketKeyImage), SYMBOL_PAIR(mSemicolonKeyImage), SYMBOL_PAIR(mQuoteKeyImage),
+      SYMBOL_PAIR(mCommaKeyImage), SYMBOL_PAIR(mPeriodKeyImage),
+      KEY(mPadPeriodKeyImage, 38, Normal, Closed, true, BOX{14, 17, 16, 19}),
+      SYMBOL_PAIR(mSlashKeyImage), SYMBOL_PAIR(mGraveKeyImage), SYMBOL_PAIR(mBackslashKeyImage),
+      WORD(mShiftKeyImage, 39, Normal, 5, 26), WORD(mShiftLatchedKeyImage, 39, Inverted, 5, 26),
+      WORD(mCtrlKeyImage, 39, Normal, 7, 24), WORD(mCtrlLatchedKeyImage, 39, Inverted, 7, 24),
+      WORD(mAltKeyImage, 38, Normal, 7, 24), WORD(mAltLatchedKeyImage, 38, Inverted, 7, 24),
+      PAD_SYMBOL(mPadPlusKeyImage), PAD_SYMBOL(mPadMinusKeyImage), PAD_SYMBOL(mPadMultiplyKeyImage),
+      PAD_SYMBOL(mPadDivideKeyImage),
+      KEY(mKeyPieceLeftImage, 38, Normal, OpenRight, true),
+      KEY(mKeyPieceMiddleImage, 38, Normal, OpenBoth, true),
+      KEY(mKeyPieceRightImage, 38, Normal, OpenLeft, true),
+      KEY(mPageDownKeyImage, 38, Normal, Closed, true, BOX{9, 7, 22, 29}),
+      KEY(mPageUpKeyImage, 38, Normal, Closed, true, BOX{9, 7, 22, 29}),
+      KEY(mNumbersToggleKeyImage, 38, Normal, Closed, true, BOX{7, 12, 25, 18}),
+      KEY(mLettersToggleKeyImage, 38, Normal, Closed, true, BOX{5, 13, 25, 19}),
+      KEY(mBlankKeyImage, 38, Normal, Closed, false),
+  };
+  return Cases;
+}
+
+bool Same(const PIXEL &A, const PIXEL &B) { return A.Blue == B.Blue && A.Green == B.Green && A.Red == B.Red; }
+
+std::string ColorName(const PIXEL &P) {
+  char Text[32];
+  std::snprintf(Text, sizeof(Text), "(B %02X, G %02X, R %02X)", P.Blue, P.Green, P.Red);
+  return Text;
+}
+
+struct LOOK_COLORS {
+  PIXEL Frame, Face, Legend;
+};
+LOOK_COLORS ColorsOf(LOOK Look) {
+  if (Look == Inverted) {
+    return {KEY_HIGHLIGHT_COLOR, KEY_LEGEND_COLOR, KEY_FACE_COLOR};
+  }
+  return {KEY_BORDER_COLOR, KEY_FACE_COLOR, KEY_LEGEND_COLOR};
+}
+
+class KeyPicture : public ::testing::TestWithParam<KEY_CASE> {
+ protected:
+  const PIXEL &At(UINTN X, UINTN Y) const { return GetParam().Pixels[Y * KEY_PICTURE_WIDTH + X]; }
+  // The last frame row at the bottom: two rows, one for the 37-row F4.
+  UINTN BottomFrameRows() const { return GetParam().Height == 37 ? 1 : 2; }
+  bool InLegendBox(UINTN X, UINTN Y) const {
+    for (const BOX &Box : GetParam().Legend) {
+      if (Box.Contains(X, Y)) return true;
+    }
+    return false;
+  }
+};
+
+TEST_P(KeyPicture, StoredSizeIs32PixelsWideAndTheCatalogueHeight) {
+  EXPECT_EQ(GetParam().Bytes, KEY_PICTURE_WIDTH * GetParam().Height * sizeof(PIXEL));
+}
+
+TEST_P(KeyPicture, UsesOnlyTheFourKeyColoursWithReservedZero) {
+  const UINTN Count = GetParam().Bytes / sizeof(PIXEL);
+  for (UINTN I = 0; I < Count; I++) {
+    const PIXEL &P = GetParam().Pixels[I];
+    ASSERT_EQ(P.Reserved, 0) << "pixel " << I;
+    ASSERT_TRUE(Same(P, KEY_BORDER_COLOR) || Same(P, KEY_FACE_COLOR) || Same(P, KEY_LEGEND_COLOR) ||
+                Same(P, KEY_HIGHLIGHT_COLOR))
+        << "pixel " << I << " " << ColorName(P);
+  }
+}
+
+// Frame where the anatomy puts it, face inside, legend only inside the
+// catalogue's boxes; an open side carries the face to the edge. Only columns
+// 4..27 of rows 4..33 reach the screen, so a drawn picture keeps its whole
+// legend there.
+TEST_P(KeyPicture, FrameFaceAndLegendSitWhereTheAnatomySays) {
+  const KEY_CASE &Case = GetParam();
+  const LOOK_COLORS Colors = ColorsOf(Case.Look);
+  const UINTN FaceLastRow = Case.Height - 1 - BottomFrameRows();
+  const BOX Centre = {4, 4, 27, 33};
+  for (UINTN Y = 0; Y < Case.Height; Y++) {
+    for (UINTN X = 0; X < KEY_PICTURE_WIDTH; X++) {
+      const bool LeftFrame = X <= 1 && !(Case.Open & OpenLeft);
+      const bool RightFrame = X >= 30 && !(Case.Open & OpenRight);
+      const bool Frame = Y <= 1 || Y > FaceLastRow || LeftFrame || RightFrame;
+      const PIXEL &P = At(X, Y);
+      SCOPED_TRACE("column " + std::to_string(X) + ", row " + std::to_string(Y) + " " + ColorName(P));
+      if (Frame) {
+        ASSERT_TRUE(Same(P, Colors.Frame));
+      } else if (InLegendBox(X, Y) && (!Case.Drawn || Centre.Contains(X, Y))) {
+        ASSERT_TRUE(Same(P, Colors.Face) || Same(P, Colors.Legend));
+      } else {
+        ASSERT_TRUE(Same(P, Colors.Face));
+      }
+    }
+  }
+}
+
+TEST_P(KeyPicture, EveryLegendBoxHoldsLegend) {
+  const LOOK_COLORS Colors = ColorsOf(GetParam().Look);
+  for (const BOX &Box : GetParam().Legend) {
+    UINTN Count = 0;
+    for (UINTN Y = Box.Y0; Y <= Box.Y1; Y++) {
+      for (UINTN X = Box.X0; X <= Box.X1; X++) {
+        Count += Same(At(X, Y), Colors.Legend) ? 1 : 0;
+      }
+    }
+    EXPECT_GT(Count, 3u) << "box " << Box.X0 << ".." << Box.X1 << " x " << Box.Y0 << ".." << Box.Y1;
+  }
+}
+
+void PrintTo(const KEY_CASE &Case, std::ostream *Out) { *Out << Case.Name; }
+
+std::string CaseName(const ::testing::TestParamInfo<KEY_CASE> &Info) { return Info.param.Name; }
+
+INSTANTIATE_TEST_SUITE_P(Catalogue, KeyPicture, ::testing::ValuesIn(KeyCases()), CaseName);
+
+// The joined-piece test reads (30, 4) and (0, 4): face means open.
+TEST(KeyPictureJoin, TestPixelsTellTheOpenSides) {
+  struct JOIN_CASE {
+    const char *Name;
+    const KEY_CAP_IMAGE *Pixels;
+    bool LeftOpen, RightOpen;
+  };
+  const JOIN_CASE Cases[] = {
+      {"mKeyPieceLeftImage", mKeyPieceLeftImage, false, true},
+      {"mKeyPieceMiddleImage", mKeyPieceMiddleImage, true, true},
+      {"mKeyPieceRightImage", mKeyPieceRightImage, true, false},
+      {"mBackspacePieceImage", mBackspacePieceImage, true, true},
+      {"mBackspaceKeyImage", mBackspaceKeyImage, false, false},
+  };
+  for (const JOIN_CASE &Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    const PIXEL &Left = Case.Pixels[4 * KEY_PICTURE_WIDTH + 0];
+    const PIXEL &Right = Case.Pixels[4 * KEY_PICTURE_WIDTH + 30];
+    EXPECT_TRUE(Same(Left, Case.LeftOpen ? KEY_FACE_COLOR : KEY_BORDER_COLOR)) << ColorName(Left);
+    EXPECT_TRUE(Same(Right, Case.RightOpen ? KEY_FACE_COLOR : KEY_BORDER_COLOR)) << ColorName(Right);
+  }
+}
+
+// The lit and latched pictures are their normal pictures with frame, face and
+// legend colours exchanged, pixel for pixel.
+TEST(KeyPictureInverted, AreTheNormalPicturesWithSwappedColours) {
+  struct PAIR {
+    const char *Name;
+    const KEY_CAP_IMAGE *Normal;
+    const KEY_CAP_IMAGE *Inverted;
+    UINTN Height;
+  };
+  const PAIR Pairs[] = {
+      {"CapsLock", mCapsLockKeyImage, mCapsLockOnKeyImage, 38},
+      {"Shift", mShiftKeyImage, mShiftLatchedKeyImage, 39},
+      {"Ctrl", mCtrlKeyImage, mCtrlLatchedKeyImage, 39},
+      {"Alt", mAltKeyImage, mAltLatchedKeyImage, 38},
+  };
+  for (const PAIR &Pair : Pairs) {
+    SCOPED_TRACE(Pair.Name);
+    for (UINTN I = 0; I < KEY_PICTURE_WIDTH * Pair.Height; I++) {
+      const PIXEL &N = Pair.Normal[I];
+      const PIXEL Expected = Same(N, KEY_BORDER_COLOR) ? KEY_HIGHLIGHT_COLOR
+                             : Same(N, KEY_FACE_COLOR) ? KEY_LEGEND_COLOR
+                                                       : KEY_FACE_COLOR;
+      ASSERT_TRUE(Same(Pair.Inverted[I], Expected)) << "pixel " << I << " " << ColorName(Pair.Inverted[I]);
+    }
+  }
+}
+
+TEST(KeyPictureSpecial, PadPointIsAFivePixelDot) {
+  UINTN Count = 0;
+  for (UINTN I = 0; I < KEY_PICTURE_WIDTH * KEY_PICTURE_HEIGHT; I++) {
+    Count += Same(mPadPeriodKeyImage[I], KEY_LEGEND_COLOR) ? 1 : 0;
+  }
+  EXPECT_EQ(Count, 5u);
+  EXPECT_TRUE(Same(mPadPeriodKeyImage[18 * KEY_PICTURE_WIDTH + 15], KEY_LEGEND_COLOR));
+}
+
+TEST(KeyPictureSpecial, EnterLegendIsFaceWithEnterInItsBox) {
+  ASSERT_EQ(sizeof(mEnterLegendImage), ENTER_LEGEND_WIDTH * ENTER_LEGEND_HEIGHT * sizeof(PIXEL));
+  const BOX Text = {9, 12, 46, 17};
+  UINTN Legend = 0;
+  for (UINTN Y = 0; Y < ENTER_LEGEND_HEIGHT; Y++) {
+    for (UINTN X = 0; X < ENTER_LEGEND_WIDTH; X++) {
+      const PIXEL &P = mEnterLegendImage[Y * ENTER_LEGEND_WIDTH + X];
+      SCOPED_TRACE("column " + std::to_string(X) + ", row " + std::to_string(Y) + " " + ColorName(P));
+      ASSERT_EQ(P.Reserved, 0);
+      if (Same(P, KEY_LEGEND_COLOR)) {
+        ASSERT_TRUE(Text.Contains(X, Y));
+        Legend++;
+      } else {
+        ASSERT_TRUE(Same(P, KEY_FACE_COLOR));
+      }
+    }
+  }
+  // Five letters of 2-pixel strokes fill more than a thin line would.
+  EXPECT_GT(Legend, 5u * 12u);
+  // The text starts and ends at the box's edges.
+  bool FirstColumn = false, LastColumn = false;
+  for (UINTN Y = Text.Y0; Y <= Text.Y1; Y++) {
+    FirstColumn |= Same(mEnterLegendImage[Y * ENTER_LEGEND_WIDTH + Text.X0], KEY_LEGEND_COLOR);
+    LastColumn |= Same(mEnterLegendImage[Y * ENTER_LEGEND_WIDTH + Text.X1], KEY_LEGEND_COLOR);
+  }
+  EXPECT_TRUE(FirstColumn && LastColumn);
+}
+
+// The Enter halves, side by side, show the double-width key's legend where the
+// wide key has it: the 56 x 30 legend at columns 4..59, rows 4..33.
+TEST(KeyPictureSpecial, EnterHalvesShowTheTwoHalvesOfTheWideLegend) {
+  for (UINTN Y = 0; Y < ENTER_LEGEND_HEIGHT; Y++) {
+    for (UINTN X = 0; X < ENTER_LEGEND_WIDTH; X++) {
+      const UINTN WideX = X + 4;
+      const KEY_CAP_IMAGE *Half = WideX < KEY_PICTURE_WIDTH ? mEnterLeftHalfImage : mEnterRightHalfImage;
+      const PIXEL &P = Half[(Y + 4) * KEY_PICTURE_WIDTH + WideX % KEY_PICTURE_WIDTH];
+      ASSERT_EQ(Same(P, KEY_LEGEND_COLOR), Same(mEnterLegendImage[Y * ENTER_LEGEND_WIDTH + X], KEY_LEGEND_COLOR))
+          << "wide column " << WideX << ", row " << Y + 4;
+    }
+  }
+}
+
+// No two names share a picture: a copy slip would give two keys one legend.
+TEST(KeyPictureSpecial, EveryPictureDiffersFromEveryOther) {
+  const std::vector<KEY_CASE> &Cases = KeyCases();
+  for (size_t A = 0; A < Cases.size(); A++) {
+    for (size_t B = A + 1; B < Cases.size(); B++) {
+      if (Cases[A].Bytes == Cases[B].Bytes) {
+        EXPECT_NE(std::memcmp(Cases[A].Pixels, Cases[B].Pixels, Cases[A].Bytes), 0)
+            << Cases[A].Name << " and " << Cases[B].Name;
+      }
+    }
+  }
+}
+
+}  // namespace
