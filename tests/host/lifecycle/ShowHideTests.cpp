@@ -592,3 +592,29 @@ TEST_F(ShowHideTest, ScreenSmallerThanTheKeyboardIsClipped) {
 }
 
 }  // namespace
+
+namespace {
+
+// The graphics output taken away while shown: the hide restores nothing and
+// still completes; the next show finds the graphics output again.
+TEST_F(ShowHideTest, HideWithoutGraphicsOutputCompletes) {
+  ASSERT_EQ(Initialize(), EFI_SUCCESS);
+  ASSERT_EQ(Show(), EFI_SUCCESS);
+  ASSERT_EQ(Osk->SetGraphicsOutput(Osk, nullptr, FALSE), EFI_SUCCESS);
+  Gop->ClearBltLog();
+  EXPECT_EQ(Hide(), EFI_SUCCESS);
+  EXPECT_TRUE(Gop->BltLog().empty());
+  EXPECT_FALSE(Private->KeyboardVisible);
+  EXPECT_FALSE(Private->Protocol.KeyboardShown);
+  EXPECT_FALSE(Sim::GetTimer(Private->PollTimerEvent).Armed);
+  EXPECT_EQ(Sim::ListenerHiddenCount(), 1u);
+
+  // The keyboard left on the screen becomes the next show's background.
+  std::vector<Sim::PIXEL> Left = Gop->Snapshot();
+  ASSERT_EQ(Show(), EFI_SUCCESS);
+  EXPECT_EQ(Private->Gop, Gop->Interface());
+  ASSERT_EQ(Hide(), EFI_SUCCESS);
+  EXPECT_TRUE(Gop->CompareRect(0, 0, 800, 600, Left.data()));
+}
+
+}  // namespace
