@@ -527,6 +527,31 @@ TEST_F(SimDevices, PointerForbiddenSlotsFailTheTest) {
   }
 }
 
+TEST_F(SimDevices, LogsRecordTheTplAndOrderOfCallsAcrossDevices) {
+  Sim::GraphicsOutput Gop(800, 600);
+  Sim::PointerDevice Pointer;
+  Sim::HiiFont Font;
+  EFI_GRAPHICS_OUTPUT_PROTOCOL *G = Gop.Interface();
+  POINTER_DEVICE_PROTOCOL *P = Pointer.Interface();
+  EFI_HII_FONT_PROTOCOL *F = Font.Interface();
+  EFI_FONT_DISPLAY_INFO Info = LegendRequest();
+  EFI_TPL Old = Sim::RaiseTpl(TPL_NOTIFY);
+  P->HideCursor(P);
+  PIXEL Color = kRed;
+  G->Blt(G, &Color, EfiBltVideoFill, 0, 0, 0, 0, 1, 1, 0);
+  Sim::RestoreTpl(Old);
+  EFI_IMAGE_OUTPUT *Image = NULL;
+  F->GetGlyph(F, u'Z', &Info, &Image, NULL);
+  ASSERT_NE(nullptr, Image);
+  Sim::FreeBlock(Image->Image.Bitmap);
+  Sim::FreeBlock(Image);
+  EXPECT_EQ(static_cast<EFI_TPL>(TPL_NOTIFY), Pointer.Calls()[0].Tpl);
+  EXPECT_EQ(static_cast<EFI_TPL>(TPL_NOTIFY), Gop.BltLog()[0].Tpl);
+  EXPECT_EQ(static_cast<EFI_TPL>(TPL_APPLICATION), Font.Requests()[0].Tpl);
+  EXPECT_LT(Pointer.Calls()[0].Serial, Gop.BltLog()[0].Serial);
+  EXPECT_LT(Gop.BltLog()[0].Serial, Font.Requests()[0].Serial);
+}
+
 // ---------------------------------------------------------------------------
 // Pictures
 // ---------------------------------------------------------------------------
