@@ -39,6 +39,8 @@ foreach(mode 800x600 1024x768)
     list(APPEND FIRMWARE_GROUP_keyboard_${mode} keyboard_${mode}_${layout})
   endforeach()
 endforeach()
+# The case behind docs/pictures/firmware-keyboard.png (tools/firmware-screenshot.sh).
+list(APPEND FIRMWARE_GROUP_keyboard_800x600 keyboard_picture)
 
 foreach(group ${FIRMWARE_GROUPS})
   set(cases ${FIRMWARE_GROUP_${group}})

@@ -17,6 +17,7 @@ VOID CaseKeyboard1024x768NumPad(VOID);
 VOID CaseKeyboard1024x768Compact(VOID);
 VOID CaseKeyboard1024x768MainBlock(VOID);
 VOID CaseKeyboard1024x768Symbols(VOID);
+VOID CaseKeyboardPicture(VOID);
 
 const RIG_CASE gRigCases[] = {
   { "driver_image_relocated", CaseDriverImageRelocated },
@@ -34,6 +35,7 @@ const RIG_CASE gRigCases[] = {
   { "keyboard_1024x768_compact", CaseKeyboard1024x768Compact },
   { "keyboard_1024x768_main_block", CaseKeyboard1024x768MainBlock },
   { "keyboard_1024x768_symbols", CaseKeyboard1024x768Symbols },
+  { "keyboard_picture", CaseKeyboardPicture },
 };
 
 const UINTN gRigCaseCount = sizeof(gRigCases) / sizeof(gRigCases[0]);

@@ -342,3 +342,26 @@ VOID CaseKeyboard1024x768NumPad(VOID) { RunKeyboardCase(1024, 768, 1); }
 VOID CaseKeyboard1024x768Compact(VOID) { RunKeyboardCase(1024, 768, 2); }
 VOID CaseKeyboard1024x768MainBlock(VOID) { RunKeyboardCase(1024, 768, 3); }
 VOID CaseKeyboard1024x768Symbols(VOID) { RunKeyboardCase(1024, 768, 4); }
+
+// The picture of the keyboard for people: the full layout on an 800x600
+// screen cleared to a blue on which the keyboard's dark frame shows.
+VOID CaseKeyboardPicture(VOID) {
+  RIG_CONTROL_PROTOCOL *Control = gRigSession.Control;
+  RIG_EXPECT(Control != NULL, "the helper's RIG_CONTROL_PROTOCOL");
+  OSK *Keyboard = NULL;
+  RIG_EXPECT_STATUS(gRigBS->LocateProtocol(&mKeyboardGuid, NULL, (VOID **)&Keyboard), EFI_SUCCESS,
+                    "LocateProtocol(ON_SCREEN_KEYBOARD_PROTOCOL)");
+  EFI_GRAPHICS_OUTPUT_PROTOCOL *Gop = NULL;
+  RIG_EXPECT_STATUS(gRigBS->LocateProtocol(&mGraphicsOutputGuid, NULL, (VOID **)&Gop), EFI_SUCCESS,
+                    "LocateProtocol(EFI_GRAPHICS_OUTPUT_PROTOCOL)");
+  RIG_EXPECT_STATUS(Control->SetScreenMode(Control, 800, 600), EFI_SUCCESS, "SetScreenMode");
+  EFI_GRAPHICS_OUTPUT_BLT_PIXEL Backdrop = { 0x80, 0x48, 0x20, 0 };
+  RIG_EXPECT_STATUS(Gop->Blt(Gop, &Backdrop, EfiBltVideoFill, 0, 0, 0, 0, 800, 600, 0), EFI_SUCCESS, "clear");
+  RIG_EXPECT_STATUS(Keyboard->InitializeKeyboard(Keyboard), EFI_SUCCESS, "InitializeKeyboard");
+  RIG_EXPECT_STATUS(Keyboard->SetLayout(Keyboard, 0), EFI_SUCCESS, "SetLayout");
+  RIG_EXPECT_STATUS(Keyboard->ShowKeyboard(Keyboard), EFI_SUCCESS, "ShowKeyboard");
+  BOOLEAN Shot = RigScreenshot("keyboard", 800, 600);
+  RIG_EXPECT_STATUS(Keyboard->HideKeyboard(Keyboard), EFI_SUCCESS, "HideKeyboard");
+  RIG_EXPECT(Shot, "screenshot taken");
+  RigExpectShotFill("keyboard", 0, 0, 800, 372, Backdrop);
+}
