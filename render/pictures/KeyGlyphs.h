@@ -2,7 +2,8 @@
 // top to bottom, '#' for legend and '.' for background, all rows of a font
 // the same height and all rows of a glyph the same width. Vertical stems are
 // two pixels and bars one, so the shapes stay crisp at one screen pixel per
-// mask cell. Only the compile-time picture builders read these tables.
+// mask cell. Only the compile-time picture builders (and the contact sheet's
+// labels) read these tables: none of them reaches the image.
 #pragma once
 
 #include "Uefi.h"

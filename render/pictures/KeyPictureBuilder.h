@@ -168,40 +168,42 @@ constexpr PICTURE<KEY_PICTURE_WIDTH, H> KeyBase(const KEY_LOOK &Look, UINT8 Open
 
 // Pixel copies for the brace lists of the named arrays. A picture's pixel
 // count is a multiple of 16; P is the hexadecimal index without its last digit.
-#define KEY_PIXELS_16(Src, P)                                                                           \
-  Src[0x##P##0], Src[0x##P##1], Src[0x##P##2], Src[0x##P##3], Src[0x##P##4], Src[0x##P##5], Src[0x##P##6], Src[0x##P##7], \
-      Src[0x##P##8], Src[0x##P##9], Src[0x##P##A], Src[0x##P##B], Src[0x##P##C], Src[0x##P##D], Src[0x##P##E], Src[0x##P##F]
-#define KEY_PIXELS_256(Src, P)                                                                                   \
-  KEY_PIXELS_16(Src, P##0), KEY_PIXELS_16(Src, P##1), KEY_PIXELS_16(Src, P##2), KEY_PIXELS_16(Src, P##3),             \
-      KEY_PIXELS_16(Src, P##4), KEY_PIXELS_16(Src, P##5), KEY_PIXELS_16(Src, P##6), KEY_PIXELS_16(Src, P##7),         \
-      KEY_PIXELS_16(Src, P##8), KEY_PIXELS_16(Src, P##9), KEY_PIXELS_16(Src, P##A), KEY_PIXELS_16(Src, P##B),         \
+#define KEY_PIXELS_16(Src, P)                                                                                  \
+  Src[0x##P##0], Src[0x##P##1], Src[0x##P##2], Src[0x##P##3], Src[0x##P##4], Src[0x##P##5], Src[0x##P##6],     \
+      Src[0x##P##7], Src[0x##P##8], Src[0x##P##9], Src[0x##P##A], Src[0x##P##B], Src[0x##P##C], Src[0x##P##D], \
+      Src[0x##P##E], Src[0x##P##F]
+#define KEY_PIXELS_256(Src, P)                                                                                \
+  KEY_PIXELS_16(Src, P##0), KEY_PIXELS_16(Src, P##1), KEY_PIXELS_16(Src, P##2), KEY_PIXELS_16(Src, P##3),     \
+      KEY_PIXELS_16(Src, P##4), KEY_PIXELS_16(Src, P##5), KEY_PIXELS_16(Src, P##6), KEY_PIXELS_16(Src, P##7), \
+      KEY_PIXELS_16(Src, P##8), KEY_PIXELS_16(Src, P##9), KEY_PIXELS_16(Src, P##A), KEY_PIXELS_16(Src, P##B), \
       KEY_PIXELS_16(Src, P##C), KEY_PIXELS_16(Src, P##D), KEY_PIXELS_16(Src, P##E), KEY_PIXELS_16(Src, P##F)
-#define KEY_PIXELS_1024(Src) KEY_PIXELS_256(Src, 0), KEY_PIXELS_256(Src, 1), KEY_PIXELS_256(Src, 2), KEY_PIXELS_256(Src, 3)
+#define KEY_PIXELS_1024(Src) \
+  KEY_PIXELS_256(Src, 0), KEY_PIXELS_256(Src, 1), KEY_PIXELS_256(Src, 2), KEY_PIXELS_256(Src, 3)
 
 // 32 x 37 = 0x4A0
-#define KEY_PIXELS_1184(Src)                                                                                   \
-  KEY_PIXELS_1024(Src), KEY_PIXELS_16(Src, 40), KEY_PIXELS_16(Src, 41), KEY_PIXELS_16(Src, 42), KEY_PIXELS_16(Src, 43), \
-      KEY_PIXELS_16(Src, 44), KEY_PIXELS_16(Src, 45), KEY_PIXELS_16(Src, 46), KEY_PIXELS_16(Src, 47), KEY_PIXELS_16(Src, 48), \
-      KEY_PIXELS_16(Src, 49)
+#define KEY_PIXELS_1184(Src)                                                                          \
+  KEY_PIXELS_1024(Src), KEY_PIXELS_16(Src, 40), KEY_PIXELS_16(Src, 41), KEY_PIXELS_16(Src, 42),       \
+      KEY_PIXELS_16(Src, 43), KEY_PIXELS_16(Src, 44), KEY_PIXELS_16(Src, 45), KEY_PIXELS_16(Src, 46), \
+      KEY_PIXELS_16(Src, 47), KEY_PIXELS_16(Src, 48), KEY_PIXELS_16(Src, 49)
 // 32 x 38 = 0x4C0
 #define KEY_PIXELS_1216(Src) KEY_PIXELS_1184(Src), KEY_PIXELS_16(Src, 4A), KEY_PIXELS_16(Src, 4B)
 // 32 x 39 = 0x4E0
 #define KEY_PIXELS_1248(Src) KEY_PIXELS_1216(Src), KEY_PIXELS_16(Src, 4C), KEY_PIXELS_16(Src, 4D)
 // 56 x 30 = 0x690
-#define KEY_PIXELS_1680(Src)                                                                                   \
-  KEY_PIXELS_1024(Src), KEY_PIXELS_256(Src, 4), KEY_PIXELS_256(Src, 5), KEY_PIXELS_16(Src, 60), KEY_PIXELS_16(Src, 61), \
-      KEY_PIXELS_16(Src, 62), KEY_PIXELS_16(Src, 63), KEY_PIXELS_16(Src, 64), KEY_PIXELS_16(Src, 65), KEY_PIXELS_16(Src, 66), \
-      KEY_PIXELS_16(Src, 67), KEY_PIXELS_16(Src, 68)
+#define KEY_PIXELS_1680(Src)                                                                          \
+  KEY_PIXELS_1024(Src), KEY_PIXELS_256(Src, 4), KEY_PIXELS_256(Src, 5), KEY_PIXELS_16(Src, 60),       \
+      KEY_PIXELS_16(Src, 61), KEY_PIXELS_16(Src, 62), KEY_PIXELS_16(Src, 63), KEY_PIXELS_16(Src, 64), \
+      KEY_PIXELS_16(Src, 65), KEY_PIXELS_16(Src, 66), KEY_PIXELS_16(Src, 67), KEY_PIXELS_16(Src, 68)
 // 54 x 40 = 0x870
-#define KEY_PIXELS_2160(Src)                                                                                   \
-  KEY_PIXELS_1024(Src), KEY_PIXELS_256(Src, 4), KEY_PIXELS_256(Src, 5), KEY_PIXELS_256(Src, 6), KEY_PIXELS_256(Src, 7), \
-      KEY_PIXELS_16(Src, 80), KEY_PIXELS_16(Src, 81), KEY_PIXELS_16(Src, 82), KEY_PIXELS_16(Src, 83), KEY_PIXELS_16(Src, 84), \
-      KEY_PIXELS_16(Src, 85), KEY_PIXELS_16(Src, 86)
+#define KEY_PIXELS_2160(Src)                                                                          \
+  KEY_PIXELS_1024(Src), KEY_PIXELS_256(Src, 4), KEY_PIXELS_256(Src, 5), KEY_PIXELS_256(Src, 6),       \
+      KEY_PIXELS_256(Src, 7), KEY_PIXELS_16(Src, 80), KEY_PIXELS_16(Src, 81), KEY_PIXELS_16(Src, 82), \
+      KEY_PIXELS_16(Src, 83), KEY_PIXELS_16(Src, 84), KEY_PIXELS_16(Src, 85), KEY_PIXELS_16(Src, 86)
 
 // Defines the named array Name of Count pixels from the builder call Builder.
-#define KEY_PICTURE(Name, Count, Builder)                                             \
-  namespace {                                                                         \
-  constexpr auto k##Name = Builder;                                                   \
-  static_assert(sizeof(k##Name.Pixels) == sizeof(Name), #Name ": size");              \
-  }                                                                                   \
+#define KEY_PICTURE(Name, Count, Builder)                                \
+  namespace {                                                            \
+  constexpr auto k##Name = Builder;                                      \
+  static_assert(sizeof(k##Name.Pixels) == sizeof(Name), #Name ": size"); \
+  }                                                                      \
   constexpr KEY_CAP_IMAGE Name[Count] = {KEY_PIXELS_##Count(k##Name.Pixels)}

@@ -21,7 +21,8 @@ struct SHEET_PICTURE {
 };
 
 // The height comes from the stored array itself, so the sheet shows what the image holds.
-#define PICTURE(Name, Width) {#Name, Name, Width, sizeof(Name) / sizeof(Name[0]) / (Width)}
+#define PICTURE(Name, Width) \
+  { #Name, Name, Width, sizeof(Name) / sizeof(Name[0]) / (Width) }
 
 const SHEET_PICTURE kPictures[] = {
     PICTURE(mEscButtonImage, BUTTON_WIDTH),

@@ -36,7 +36,8 @@ struct KEY_CASE {
   std::vector<BOX> Legend;  // every legend pixel lies in one of these; each holds some
 };
 
-#define KEY(Name, Height, Look, Open, Drawn, ...) KEY_CASE{#Name, Name, sizeof(Name), Height, Look, Open, Drawn, {__VA_ARGS__}}
+#define KEY(Name, Height, Look, Open, Drawn, ...) \
+  KEY_CASE{#Name, Name, sizeof(Name), Height, Look, Open, Drawn, {__VA_ARGS__}}
 #define LETTER(Name) KEY(Name, 38, Normal, Closed, true, BOX{7, 7, 20, 15}, BOX{16, 22, 24, 30})
 #define SHIFTED_DIGIT(Name) KEY(Name, 38, Normal, Closed, true, BOX{7, 7, 14, 15}, BOX{16, 22, 24, 30})
 #define DIGIT(Name) KEY(Name, 38, Normal, Closed, true, BOX{11, 14, 20, 22})
