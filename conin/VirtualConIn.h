@@ -33,7 +33,12 @@ static_assert(offsetof(VIRTUAL_CONIN_PRIVATE, KeyRecord) == 36, "console-input r
 static_assert(offsetof(VIRTUAL_CONIN_PRIVATE, CurrentKey) == 60, "console-input record layout");
 static_assert(offsetof(VIRTUAL_CONIN_PRIVATE, ConInHandle) == 80, "console-input record layout");
 static_assert(offsetof(VIRTUAL_CONIN_PRIVATE, RingHead) == 84, "console-input record layout");
+static_assert(offsetof(VIRTUAL_CONIN_PRIVATE, RingTail) == 88, "console-input record layout");
+static_assert(offsetof(VIRTUAL_CONIN_PRIVATE, RingStart) == 92, "console-input record layout");
+static_assert(offsetof(VIRTUAL_CONIN_PRIVATE, RingEnd) == 96, "console-input record layout");
 static_assert(offsetof(VIRTUAL_CONIN_PRIVATE, Keyboard) == 100, "console-input record layout");
+static_assert(offsetof(VIRTUAL_CONIN_PRIVATE, ShiftReleaseTimer) == 104, "console-input record layout");
+static_assert(offsetof(VIRTUAL_CONIN_PRIVATE, AltReleaseTimer) == 108, "console-input record layout");
 static_assert(offsetof(VIRTUAL_CONIN_PRIVATE, CtrlReleaseTimer) == 112, "console-input record layout");
 static_assert(KEY_RING_BYTES == 320, "the ring holds 16 records");
 

@@ -479,8 +479,19 @@ TEST_F(NoKeyRing, ReadsResetsAndKeysWithoutARing) {
 TEST_F(KeyRing, KeysAfterAnUninstallLeaveTheFreedRingAlone) {
   const UINT8 *Ring = reinterpret_cast<const UINT8 *>(mVirtualConIn.RingStart);
   SubmitScanCode(0x1E);
-  ASSERT_EQ(UninstallVirtualConIn(), EFI_SUCCESS);
+  {
+    // A timer's key that lands just as the ring is freed.
+    BootServicesSpy Spy;
+    Spy.After("FreePool", [] {
+      SubmitScanCode(0x1F);
+      return true;
+    });
+    ASSERT_EQ(UninstallVirtualConIn(), EFI_SUCCESS);
+    EXPECT_EQ(Spy.PendingActions(), 0u);
+  }
   ASSERT_FALSE(Sim::IsLiveBlock(Ring));
+  EXPECT_EQ(std::count(Ring, Ring + KEY_RING_BYTES, Sim::kFreedFillByte), (long)KEY_RING_BYTES)
+      << "a key was written to the ring as it was freed";
   Submit({0x01, 0x2A, 0x1F});
   EXPECT_EQ(mVirtualConIn.CurrentKey.KeyData.Key.UnicodeChar, u'S') << "keys are still translated";
   EXPECT_EQ(std::count(Ring, Ring + KEY_RING_BYTES, Sim::kFreedFillByte), (long)KEY_RING_BYTES)
