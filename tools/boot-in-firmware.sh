@@ -22,15 +22,26 @@ python3 "$ROOT/tests/firmware/run_firmware.py" boot --img-dir "$BUILD/images" --
 
 echo
 echo "What the firmware run did ($BUILD/run/debugcon.log):"
-grep -E '^(RIG (helper|driver|case|check-failed|shot|done|fatal)|HELPER)' "$BUILD/run/debugcon.log" || true
+grep -E '^(RIG (helper|driver|case|check-failed|info keyboard|shot|done|fatal)|HELPER)' "$BUILD/run/debugcon.log" || true
 shots=$(ls "$BUILD/run/shots/"*.ppm 2>/dev/null || true)
 if [ -n "$shots" ]; then
   echo "Screenshots:"
   echo "$shots"
 fi
-if [ "$status" -eq 0 ] && ! grep -q '^RIG check-failed\|^RIG case .* fail$' "$BUILD/run/debugcon.log"; then
-  echo "All firmware checks passed."
-else
-  echo "Some firmware checks failed (see above)." >&2
-  exit 1
-fi
+# One line per finding, from the runner's verdict on each case.
+verdict() {
+  if python3 "$ROOT/tests/firmware/run_firmware.py" case --out "$BUILD/run" --case "$1" >/dev/null; then
+    echo "  yes: $2"
+  else
+    echo "  NO:  $2 (python3 tests/firmware/run_firmware.py case --out $BUILD/run --case $1)"
+    status=1
+  fi
+}
+echo
+echo "Summary:"
+verdict driver_image_relocated "the driver image loaded in the firmware, relocated, and started"
+verdict protocol_found "ON_SCREEN_KEYBOARD_PROTOCOL found on its own handle"
+verdict keyboard_reserved_succeeds "KeyboardReserved returned EFI_SUCCESS"
+verdict keyboard_shown_false "KeyboardShown read FALSE before any show"
+verdict keyboard_800x600_full "the keyboard shown at 800x600 as drawn, then hidden with the screen restored"
+exit "$status"

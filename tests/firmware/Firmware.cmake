@@ -48,8 +48,8 @@ foreach(group ${FIRMWARE_GROUPS})
   set(out ${FIRMWARE_RUN_DIR}/${group})
   add_test(NAME firmware.boot_${group}
     COMMAND ${Python3_EXECUTABLE} ${FIRMWARE_RUNNER} boot --img-dir ${FIRMWARE_IMAGE_DIR}
-            --group ${group} --cases ${case_list} --out ${out} --timeout 240)
-  set_tests_properties(firmware.boot_${group} PROPERTIES FIXTURES_SETUP firmware_${group} TIMEOUT 300)
+            --group ${group} --cases ${case_list} --out ${out} --timeout 120)
+  set_tests_properties(firmware.boot_${group} PROPERTIES FIXTURES_SETUP firmware_${group} TIMEOUT 200)
   foreach(case ${cases})
     add_test(NAME firmware.${case}
       COMMAND ${Python3_EXECUTABLE} ${FIRMWARE_RUNNER} case --out ${out} --case ${case})

@@ -179,6 +179,7 @@ def boot(args):
             json.dump(result, f, indent=1)
         if error:
             print("firmware boot %s failed: %s" % (args.group, error))
+            print_log(os.path.join(out, "qemu-stderr.log"), last=40)
             print_log(os.path.join(out, "debugcon.log"))
             return 1
         failed = [c for c, r in result["cases"].items() if r["status"] != "pass"]
