@@ -172,7 +172,13 @@ struct EFI_TABLE_HEADER {
 static_assert(sizeof(EFI_TABLE_HEADER) == 24, "EFI_TABLE_HEADER layout");
 
 struct EFI_MEMORY_DESCRIPTOR;
-struct EFI_OPEN_PROTOCOL_INFORMATION_ENTRY;
+struct EFI_OPEN_PROTOCOL_INFORMATION_ENTRY {
+  EFI_HANDLE AgentHandle;
+  EFI_HANDLE ControllerHandle;
+  UINT32 Attributes;
+  UINT32 OpenCount;
+};
+static_assert(sizeof(EFI_OPEN_PROTOCOL_INFORMATION_ENTRY) == 16, "open protocol information layout");
 
 // ---------------------------------------------------------------------------
 // Boot Services, in the UEFI member order

@@ -31,7 +31,8 @@ set(FIRMWARE_GROUP_basic
   protocol_found
   keyboard_reserved_succeeds
   keyboard_shown_false
-  rig_screenshot_checkpoint)
+  rig_screenshot_checkpoint
+  console_input_bound_by_splitter)
 # The keyboard in each layout, one screen mode per boot.
 foreach(mode 800x600 1024x768)
   set(FIRMWARE_GROUP_keyboard_${mode})

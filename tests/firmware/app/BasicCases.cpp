@@ -1,5 +1,6 @@
 // Cases on the loaded driver image and its published protocol before any
 // caller has used it, and the rig's own screenshot path.
+#include "KeyRecord.h"
 #include "RigCases.h"
 
 STATIC EFI_GUID mLoadedImageGuid = EFI_LOADED_IMAGE_PROTOCOL_GUID;
@@ -111,4 +112,54 @@ VOID CaseRigScreenshotCheckpoint(VOID) {
   RIG_EXPECT_STATUS(Gop->Blt(Gop, &Color, EfiBltVideoFill, 0, 0, 40, 30, 100, 50, 0), EFI_SUCCESS, "fill");
   RIG_SCREENSHOT("filled", Width, Height);
   RigExpectShotFill("filled", 40, 30, 100, 50, Color);
+}
+
+// Counts the opens of Protocol on Handle with the Attributes bit, for the
+// given controller (NULL: the handle itself).
+STATIC UINTN CountOpens(EFI_HANDLE Handle, EFI_GUID *Protocol, UINT32 Attribute, EFI_HANDLE Controller) {
+  EFI_OPEN_PROTOCOL_INFORMATION_ENTRY *Entries = NULL;
+  UINTN EntryCount = 0;
+  if (EFI_ERROR(gRigBS->OpenProtocolInformation(Handle, Protocol, &Entries, &EntryCount))) {
+    return 0;
+  }
+  UINTN Count = 0;
+  for (UINTN Index = 0; Index < EntryCount; Index++) {
+    RigPrint("RIG info open %x agent %x controller %x attributes %x\n", (UINTN)Protocol->Data1,
+             (UINTN)Entries[Index].AgentHandle, (UINTN)Entries[Index].ControllerHandle,
+             (UINTN)Entries[Index].Attributes);
+    if ((Entries[Index].Attributes & Attribute) != 0 &&
+        Entries[Index].ControllerHandle == (Controller != NULL ? Controller : Handle)) {
+      Count++;
+    }
+  }
+  if (Entries != NULL) {
+    gRigBS->FreePool(Entries);
+  }
+  return Count;
+}
+
+// After InitializeKeyboard the driver's console input is one handle, and the
+// firmware's console splitter has bound to it (it opens the console-input
+// tag as a driver and the text input for its own virtual handle): with the
+// helper's tag, the driver's own connect reached the splitter.
+VOID CaseConsoleInputBoundBySplitter(VOID) {
+  OSK *Keyboard = FindKeyboard();
+  if (Keyboard == NULL) {
+    return;
+  }
+  RIG_EXPECT_STATUS(Keyboard->InitializeKeyboard(Keyboard), EFI_SUCCESS, "InitializeKeyboard");
+  STATIC EFI_GUID KeyRecordGuid = KEY_RECORD_PROTOCOL_GUID;
+  STATIC EFI_GUID TextInGuid = EFI_SIMPLE_TEXT_INPUT_PROTOCOL_GUID;
+  STATIC EFI_GUID TagGuid = EFI_CONSOLE_IN_DEVICE_GUID;
+  UINTN Count = 0;
+  EFI_HANDLE *Handles = NULL;
+  RIG_EXPECT_STATUS(gRigBS->LocateHandleBuffer(ByProtocol, &KeyRecordGuid, NULL, &Count, &Handles), EFI_SUCCESS,
+                    "LocateHandleBuffer(KEY_RECORD_PROTOCOL)");
+  EFI_HANDLE ConIn = Handles[0];
+  gRigBS->FreePool(Handles);
+  RIG_EXPECT_EQ(Count, 1, "handles carrying the driver's console input");
+  RIG_EXPECT_EQ(CountOpens(ConIn, &TagGuid, EFI_OPEN_PROTOCOL_BY_DRIVER, NULL), 1,
+                "drivers bound to the console-input tag of the driver's handle (the splitter)");
+  RIG_EXPECT_EQ(CountOpens(ConIn, &TextInGuid, EFI_OPEN_PROTOCOL_GET_PROTOCOL, gRigST->ConsoleInHandle), 1,
+                "text input taken for the splitter's console-input handle");
 }

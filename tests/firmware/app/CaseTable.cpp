@@ -7,6 +7,7 @@ VOID CaseProtocolFound(VOID);
 VOID CaseKeyboardReservedSucceeds(VOID);
 VOID CaseKeyboardShownFalse(VOID);
 VOID CaseRigScreenshotCheckpoint(VOID);
+VOID CaseConsoleInputBoundBySplitter(VOID);
 VOID CaseKeyboard800x600Full(VOID);
 VOID CaseKeyboard800x600NumPad(VOID);
 VOID CaseKeyboard800x600Compact(VOID);
@@ -25,6 +26,7 @@ const RIG_CASE gRigCases[] = {
   { "keyboard_reserved_succeeds", CaseKeyboardReservedSucceeds },
   { "keyboard_shown_false", CaseKeyboardShownFalse },
   { "rig_screenshot_checkpoint", CaseRigScreenshotCheckpoint },
+  { "console_input_bound_by_splitter", CaseConsoleInputBoundBySplitter },
   { "keyboard_800x600_full", CaseKeyboard800x600Full },
   { "keyboard_800x600_numpad", CaseKeyboard800x600NumPad },
   { "keyboard_800x600_compact", CaseKeyboard800x600Compact },
