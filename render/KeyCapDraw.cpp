@@ -27,6 +27,15 @@ STATIC VOID FillBlock(EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Buffer, UINTN Stride, UINTN
   }
 }
 
+// Paints a Width x Height picture as an empty key: the frame in the border
+// colour and everything inside it in Face; all four bytes.
+VOID PaintKeyFrame(EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Buffer, UINTN Width, UINTN Height,
+                   const EFI_GRAPHICS_OUTPUT_BLT_PIXEL &Face) {
+  FillBlock(Buffer, Width, 0, 0, Width, Height, KEY_BORDER_COLOR);
+  FillBlock(Buffer, Width, KEY_FRAME_WIDTH, KEY_FRAME_WIDTH, Width - 2 * KEY_FRAME_WIDTH, Height - 2 * KEY_FRAME_WIDTH,
+            Face);
+}
+
 // Paints Blue, Green and Red of a rectangle; Reserved stays.
 STATIC VOID PaintBlock(EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Buffer, UINTN Stride, UINTN X, UINTN Y, UINTN Width,
                        UINTN Height, const EFI_GRAPHICS_OUTPUT_BLT_PIXEL &Color) {
@@ -61,9 +70,7 @@ STATIC VOID BuildWideEnterKey(ON_SCREEN_KEYBOARD_PRIVATE *Private) {
   UINTN Width = 2 * Private->CellWidth;
   UINTN Height = Private->CellHeight;
   EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Wide = Private->WideKeyBuffer;
-  FillBlock(Wide, Width, 0, 0, Width, Height, KEY_BORDER_COLOR);
-  FillBlock(Wide, Width, KEY_FRAME_WIDTH, KEY_FRAME_WIDTH, Width - 2 * KEY_FRAME_WIDTH, Height - 2 * KEY_FRAME_WIDTH,
-            KEY_FACE_COLOR);
+  PaintKeyFrame(Wide, Width, Height, KEY_FACE_COLOR);
   CopyPictureBlock(Wide, Width, (Width - ENTER_LEGEND_WIDTH) / 2, (Height - ENTER_LEGEND_HEIGHT) / 2,
                    mEnterLegendImage, ENTER_LEGEND_WIDTH, 0, 0, ENTER_LEGEND_WIDTH, ENTER_LEGEND_HEIGHT);
 }
@@ -161,10 +168,10 @@ STATIC VOID DrawKeyCapAtNotify(ON_SCREEN_KEYBOARD_PRIVATE *Private, const KEY_CA
   if (!Blank && Picture == NULL) {
     return;
   }
-  FillBlock(Private->CellBuffer, CellWidth, 0, 0, CellWidth, CellHeight, KEY_BORDER_COLOR);
-  if (!Blank) {
-    FillBlock(Private->CellBuffer, CellWidth, KEY_FRAME_WIDTH, KEY_FRAME_WIDTH, CellWidth - 2 * KEY_FRAME_WIDTH,
-              CellHeight - 2 * KEY_FRAME_WIDTH, Pressed ? KEY_LEGEND_COLOR : KEY_FACE_COLOR);
+  if (Blank) {
+    FillBlock(Private->CellBuffer, CellWidth, 0, 0, CellWidth, CellHeight, KEY_BORDER_COLOR);
+  } else {
+    PaintKeyFrame(Private->CellBuffer, CellWidth, CellHeight, Pressed ? KEY_LEGEND_COLOR : KEY_FACE_COLOR);
     if (!CopyPictureCentre(Private, Picture, PictureWidth, PictureHeight)) {
       return;
     }

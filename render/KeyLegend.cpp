@@ -11,17 +11,6 @@ UINT32 mLetterKeyCount;
 // From an upper-case letter to its lower-case one.
 #define LOWER_CASE_OFFSET 0x20u
 
-// Paints a rectangle of a picture with Stride pixels per row; all four bytes.
-STATIC VOID FillLegendBlock(EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Buffer, UINTN Stride, UINTN X, UINTN Y, UINTN Width,
-                            UINTN Height, const EFI_GRAPHICS_OUTPUT_BLT_PIXEL &Color) {
-  for (UINTN Row = 0; Row < Height; Row++) {
-    EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Pixel = &Buffer[(Y + Row) * Stride + X];
-    for (UINTN Column = 0; Column < Width; Column++) {
-      Pixel[Column] = Color;
-    }
-  }
-}
-
 // Builds the display settings shared by every legend request. The legend
 // font policy asks for any font when one of its first WordCount words is 0.
 STATIC BOOLEAN BuildFontDisplayInfo(ON_SCREEN_KEYBOARD_PRIVATE *Private) {
@@ -60,9 +49,7 @@ STATIC BOOLEAN ComposeGlyph(ON_SCREEN_KEYBOARD_PRIVATE *Private, CHAR16 Characte
   UINTN Width = Private->LegendWidth;
   UINTN Height = Private->LegendHeight;
   EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Legend = Private->LegendBuffer;
-  FillLegendBlock(Legend, Width, 0, 0, Width, Height, KEY_BORDER_COLOR);
-  FillLegendBlock(Legend, Width, KEY_FRAME_WIDTH, KEY_FRAME_WIDTH, Width - 2 * KEY_FRAME_WIDTH,
-                  Height - 2 * KEY_FRAME_WIDTH, KEY_FACE_COLOR);
+  PaintKeyFrame(Legend, Width, Height, KEY_FACE_COLOR);
 
   EFI_IMAGE_OUTPUT *Image = NULL;
   EFI_STATUS Status = Private->HiiFont->GetGlyph(Private->HiiFont, Character, Private->FontDisplayInfo, &Image, NULL);

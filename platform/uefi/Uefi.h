@@ -1,6 +1,6 @@
 // The project's own definitions of the standard UEFI types, status codes,
 // tables and protocols that the driver and its test firmware use. Written
-// from the UEFI specification's published layouts; only what is used is here.
+// from the published UEFI layouts; only what is used is here.
 #pragma once
 
 #include <stddef.h>
