@@ -266,6 +266,33 @@ TEST_F(ScanCodeTranslation, LetterKeysAreTheThreeRanges) {
   EXPECT_EQ(Count, 26u);
 }
 
+// EFI_KEY positions are part of the record readers receive: the three
+// tables hold these numbers, whatever the names in the driver say.
+TEST_F(ScanCodeTranslation, EfiKeyTablesHoldTheUefiNumbers) {
+  // Make codes 0x00 to 0x39; the entries of 0x01, 0x1D, 0x2A and 0x38 are never read.
+  const int kMainBlock[MAIN_BLOCK_CODES] = {
+      0,  -1, 69, 70, 71, 72, 73, 74, 75, 76, 77, 78, 79, 80, 81, 48,  // 0x00
+      49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 13, -1, 32, 33,  // 0x10
+      34, 35, 36, 37, 38, 39, 40, 41, 42, 68, -1, 61, 16, 17, 18, 19,  // 0x20
+      20, 21, 22, 23, 24, 25, 26, 0,  -1, 3};                          // 0x30
+  for (unsigned Code = 0; Code < MAIN_BLOCK_CODES; Code++) {
+    if (kMainBlock[Code] >= 0) {
+      EXPECT_EQ(mScanCodeToEfiKey[Code], kMainBlock[Code]) << "make code 0x" << std::hex << Code;
+    }
+  }
+  const UINT8 kKeypad[KEYPAD_CODES] = {65, 66, 67, 88, 44, 45, 46, 47, 28, 29, 30, 11, 12};
+  for (unsigned Index = 0; Index < KEYPAD_CODES; Index++) {
+    EXPECT_EQ(mKeypadEfiKeys[Index], kKeypad[Index]) << "make code 0x" << std::hex << Index + KEYPAD_FIRST_CODE;
+  }
+  const UINT8 kExtended[EXTENDED_KEY_COUNT] = {90, 91, 92, 93, 94, 95, 96, 97, 98, 99, 100,
+                                               101, 83, 27, 84, 8, 10, 63, 9, 64, 82, 62};
+  for (unsigned Index = 0; Index < EXTENDED_KEY_COUNT; Index++) {
+    EXPECT_EQ(mExtendedKeys[Index].EfiKey, kExtended[Index]) << "entry " << Index;
+  }
+  EXPECT_EQ(EfiKeyEsc, 89);
+  EXPECT_EQ(EfiKeyCapsLock, 31);
+}
+
 // The Delete hot zone searches the table by UEFI scan code and relies on the
 // end entry to stop.
 TEST_F(ScanCodeTranslation, ExtendedKeysEndWithTheEndEntryAndAreUnique) {
