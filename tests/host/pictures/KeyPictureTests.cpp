@@ -16,6 +16,14 @@ namespace {
 
 typedef EFI_GRAPHICS_OUTPUT_BLT_PIXEL PIXEL;
 
+// The four key colours as bytes (Blue, Green, Red, Reserved), written out here
+// rather than taken from the driver's constants, so that a wrong constant
+// shows up as pictures of the wrong colour.
+constexpr PIXEL kBorder = {0x01, 0x00, 0x00, 0};
+constexpr PIXEL kFace = {0x41, 0x32, 0x32, 0};
+constexpr PIXEL kLegend = {0xFE, 0xFF, 0xFF, 0};
+constexpr PIXEL kHighlight = {0xFF, 0xFF, 0xFF, 0};
+
 // Columns X0..X1, rows Y0..Y1, inclusive.
 struct BOX {
   UINTN X0, Y0, X1, Y1;
@@ -114,9 +122,9 @@ struct LOOK_COLORS {
 };
 LOOK_COLORS ColorsOf(LOOK Look) {
   if (Look == Inverted) {
-    return {KEY_HIGHLIGHT_COLOR, KEY_LEGEND_COLOR, KEY_FACE_COLOR};
+    return {kHighlight, kLegend, kFace};
   }
-  return {KEY_BORDER_COLOR, KEY_FACE_COLOR, KEY_LEGEND_COLOR};
+  return {kBorder, kFace, kLegend};
 }
 
 class KeyPicture : public ::testing::TestWithParam<KEY_CASE> {
@@ -141,8 +149,8 @@ TEST_P(KeyPicture, UsesOnlyTheFourKeyColoursWithReservedZero) {
   for (UINTN I = 0; I < Count; I++) {
     const PIXEL &P = GetParam().Pixels[I];
     ASSERT_EQ(P.Reserved, 0) << "pixel " << I;
-    ASSERT_TRUE(Same(P, KEY_BORDER_COLOR) || Same(P, KEY_FACE_COLOR) || Same(P, KEY_LEGEND_COLOR) ||
-                Same(P, KEY_HIGHLIGHT_COLOR))
+    ASSERT_TRUE(Same(P, kBorder) || Same(P, kFace) || Same(P, kLegend) ||
+                Same(P, kHighlight))
         << "pixel " << I << " " << ColorName(P);
   }
 }
@@ -211,8 +219,8 @@ TEST(KeyPictureJoin, TestPixelsTellTheOpenSides) {
     SCOPED_TRACE(Case.Name);
     const PIXEL &Left = Case.Pixels[4 * KEY_PICTURE_WIDTH + 0];
     const PIXEL &Right = Case.Pixels[4 * KEY_PICTURE_WIDTH + 30];
-    EXPECT_TRUE(Same(Left, Case.LeftOpen ? KEY_FACE_COLOR : KEY_BORDER_COLOR)) << ColorName(Left);
-    EXPECT_TRUE(Same(Right, Case.RightOpen ? KEY_FACE_COLOR : KEY_BORDER_COLOR)) << ColorName(Right);
+    EXPECT_TRUE(Same(Left, Case.LeftOpen ? kFace : kBorder)) << ColorName(Left);
+    EXPECT_TRUE(Same(Right, Case.RightOpen ? kFace : kBorder)) << ColorName(Right);
   }
 }
 
@@ -235,9 +243,9 @@ TEST(KeyPictureInverted, AreTheNormalPicturesWithSwappedColours) {
     SCOPED_TRACE(Pair.Name);
     for (UINTN I = 0; I < KEY_PICTURE_WIDTH * Pair.Height; I++) {
       const PIXEL &N = Pair.Normal[I];
-      const PIXEL Expected = Same(N, KEY_BORDER_COLOR) ? KEY_HIGHLIGHT_COLOR
-                             : Same(N, KEY_FACE_COLOR) ? KEY_LEGEND_COLOR
-                                                       : KEY_FACE_COLOR;
+      const PIXEL Expected = Same(N, kBorder) ? kHighlight
+                             : Same(N, kFace) ? kLegend
+                                                       : kFace;
       ASSERT_TRUE(Same(Pair.Inverted[I], Expected)) << "pixel " << I << " " << ColorName(Pair.Inverted[I]);
     }
   }
@@ -246,10 +254,10 @@ TEST(KeyPictureInverted, AreTheNormalPicturesWithSwappedColours) {
 TEST(KeyPictureSpecial, PadPointIsAFivePixelDot) {
   UINTN Count = 0;
   for (UINTN I = 0; I < KEY_PICTURE_WIDTH * KEY_PICTURE_HEIGHT; I++) {
-    Count += Same(mPadPeriodKeyImage[I], KEY_LEGEND_COLOR) ? 1 : 0;
+    Count += Same(mPadPeriodKeyImage[I], kLegend) ? 1 : 0;
   }
   EXPECT_EQ(Count, 5u);
-  EXPECT_TRUE(Same(mPadPeriodKeyImage[18 * KEY_PICTURE_WIDTH + 15], KEY_LEGEND_COLOR));
+  EXPECT_TRUE(Same(mPadPeriodKeyImage[18 * KEY_PICTURE_WIDTH + 15], kLegend));
 }
 
 TEST(KeyPictureSpecial, EnterLegendIsFaceWithEnterInItsBox) {
@@ -261,11 +269,11 @@ TEST(KeyPictureSpecial, EnterLegendIsFaceWithEnterInItsBox) {
       const PIXEL &P = mEnterLegendImage[Y * ENTER_LEGEND_WIDTH + X];
       SCOPED_TRACE("column " + std::to_string(X) + ", row " + std::to_string(Y) + " " + ColorName(P));
       ASSERT_EQ(P.Reserved, 0);
-      if (Same(P, KEY_LEGEND_COLOR)) {
+      if (Same(P, kLegend)) {
         ASSERT_TRUE(Text.Contains(X, Y));
         Legend++;
       } else {
-        ASSERT_TRUE(Same(P, KEY_FACE_COLOR));
+        ASSERT_TRUE(Same(P, kFace));
       }
     }
   }
@@ -274,8 +282,8 @@ TEST(KeyPictureSpecial, EnterLegendIsFaceWithEnterInItsBox) {
   // The text starts and ends at the box's edges.
   bool FirstColumn = false, LastColumn = false;
   for (UINTN Y = Text.Y0; Y <= Text.Y1; Y++) {
-    FirstColumn |= Same(mEnterLegendImage[Y * ENTER_LEGEND_WIDTH + Text.X0], KEY_LEGEND_COLOR);
-    LastColumn |= Same(mEnterLegendImage[Y * ENTER_LEGEND_WIDTH + Text.X1], KEY_LEGEND_COLOR);
+    FirstColumn |= Same(mEnterLegendImage[Y * ENTER_LEGEND_WIDTH + Text.X0], kLegend);
+    LastColumn |= Same(mEnterLegendImage[Y * ENTER_LEGEND_WIDTH + Text.X1], kLegend);
   }
   EXPECT_TRUE(FirstColumn && LastColumn);
 }
@@ -288,7 +296,7 @@ TEST(KeyPictureSpecial, EnterHalvesShowTheTwoHalvesOfTheWideLegend) {
       const UINTN WideX = X + 4;
       const KEY_CAP_IMAGE *Half = WideX < KEY_PICTURE_WIDTH ? mEnterLeftHalfImage : mEnterRightHalfImage;
       const PIXEL &P = Half[(Y + 4) * KEY_PICTURE_WIDTH + WideX % KEY_PICTURE_WIDTH];
-      ASSERT_EQ(Same(P, KEY_LEGEND_COLOR), Same(mEnterLegendImage[Y * ENTER_LEGEND_WIDTH + X], KEY_LEGEND_COLOR))
+      ASSERT_EQ(Same(P, kLegend), Same(mEnterLegendImage[Y * ENTER_LEGEND_WIDTH + X], kLegend))
           << "wide column " << WideX << ", row " << Y + 4;
     }
   }
