@@ -279,6 +279,12 @@ TEST_F(SlotsTest, ClippedAtEveryEdge) {
       {"top left corner", 800, 600, (UINTN)0 - 40, (UINTN)0 - 30},
       {"wholly off the screen", 150, 90, 208, 100},
   };
+  // The keyboard as drawn wholly on the screen: what every clipped show must
+  // put on the screen and into KeyboardImage, wherever it sits.
+  Show();
+  const Pixels Reference = ImagePixels();
+  ASSERT_NE(DiffPixels(Reference, PatternOf(208, 372, 384, 190), 384, false), "");
+  Osk->HideKeyboard(Osk);
   for (const EdgeCase &C : Cases) {
     SCOPED_TRACE(C.Name);
     Gop.SetResolution(800, 600);
@@ -312,9 +318,10 @@ TEST_F(SlotsTest, ClippedAtEveryEdge) {
     }
     EXPECT_EQ(Captures, VisibleW && VisibleH ? 2u : 0u) << "background and image, or nothing";
 
+    EXPECT_EQ(DiffPixels(ImagePixels(), Reference, 384, false), "") << "KeyboardImage";
     if (VisibleW && VisibleH) {
-      // What is on the screen is what KeyboardImage holds there.
-      Pixels Visible = Block(Private->KeyboardImage, 384, SkipX, SkipY, VisibleW, VisibleH);
+      // The visible part of every cell, those cut by an edge included, is drawn.
+      Pixels Visible = Block(Reference.data(), 384, SkipX, SkipY, VisibleW, VisibleH);
       EXPECT_EQ(DiffPixels(Gop.ReadRect((UINT32)ScreenX, (UINT32)ScreenY, (UINT32)VisibleW, (UINT32)VisibleH),
                            Visible, VisibleW, false),
                 "");
