@@ -201,7 +201,9 @@ VOID UpdateKeyboardImage(ON_SCREEN_KEYBOARD_PRIVATE *Private, UINTN X, UINTN Y, 
     return;
   }
   // Offsets taken modulo 2^32 like every coordinate, and compared so that no
-  // sum can wrap: a block before the keyboard gets a huge offset.
+  // sum can wrap: a block before the keyboard gets a huge offset. A keyboard
+  // reaching past the left or top screen edge starts at a wrapped position,
+  // and its cells from screen column or row 0 on are still inside it.
   UINTN OffsetX = X - Private->KeyboardX;
   UINTN OffsetY = Y - Private->KeyboardY;
   if (OffsetX > Private->KeyboardWidth || Width > Private->KeyboardWidth - OffsetX ||

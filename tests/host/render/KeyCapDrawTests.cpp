@@ -264,6 +264,20 @@ TEST_F(KeyCapDrawTest, UpdateKeyboardImageBounds) {
   std::memset(Private->KeyboardImage, 0, KW * KH * 4);
   UpdateKeyboardImage(Private, Private->KeyboardX, Private->KeyboardY, 32, 38, NULL);
   EXPECT_EQ(Private->KeyboardImage[0].Blue, 0);
+
+  // A keyboard reaching past the left and top screen edges: the cells drawn
+  // at screen columns and rows from 0 on belong to it as much as the others.
+  const UINTN X = Private->KeyboardX;
+  const UINTN Y = Private->KeyboardY;
+  Private->KeyboardX = (UINTN)0 - 40;
+  Private->KeyboardY = (UINTN)0 - 30;
+  std::memset(Private->KeyboardImage, 0, KW * KH * 4);
+  UpdateKeyboardImage(Private, 24, 8, 32, 38, Source.data());
+  EXPECT_EQ(DiffPixels(Block(Private->KeyboardImage, KW, 64, 38, 32, 38), Pixels(32 * 38, Source[0]), 32), "");
+  UpdateKeyboardImage(Private, (UINTN)0 - 72, 8, 32, 38, Source.data());
+  EXPECT_TRUE(Sim::SamePixel(Private->KeyboardImage[38 * KW], Sim::MakePixel(0, 0, 0, 0))) << "left of the keyboard";
+  Private->KeyboardX = X;
+  Private->KeyboardY = Y;
   EXPECT_TRUE(Sim::CheckPoolGuards());
 }
 
