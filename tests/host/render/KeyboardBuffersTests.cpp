@@ -38,9 +38,23 @@ TEST_P(BuffersTest, SizesAndFreeForLayout) {
   ASSERT_NE(Private->CellBuffer, nullptr);
   ASSERT_NE(Private->FontDisplayInfo, nullptr);
   size_t Before = Sim::LiveBlockCount();
+  std::vector<VOID *> Order = {mCurrentKeyMap,         Private->SavedBackground, Private->ScreenCapture,
+                               Private->KeyboardImage, Private->CellBuffer,      Private->WideKeyBuffer};
+  for (const LETTER_KEY_RECORD &Letter : Private->LetterKeys) {
+    Order.push_back(Letter.UpperImage);
+    Order.push_back(Letter.LowerImage);
+  }
+  Order.push_back(Private->FontDisplayInfo);
+  size_t FreesBefore = Sim::CallsTo("FreePool").size();
   FreeKeyboardBuffers(Private);
   // 4 buffers + 2 scratch pictures + 52 letter pictures + the settings.
   EXPECT_EQ(Before - Sim::LiveBlockCount(), 4u + 2u + 52u + 1u);
+  std::vector<VOID *> Freed;
+  std::vector<Sim::CallRecord> Calls = Sim::CallsTo("FreePool");
+  for (size_t Index = FreesBefore; Index < Calls.size(); Index++) {
+    Freed.push_back(Calls[Index].Pointer);
+  }
+  EXPECT_EQ(Freed, Order) << "freed in order";
   EXPECT_EQ(mCurrentKeyMap, nullptr);
   EXPECT_EQ(Private->SavedBackground, nullptr);
   EXPECT_EQ(Private->ScreenCapture, nullptr);
