@@ -170,6 +170,7 @@ struct EFI_TABLE_HEADER {
   UINT32 Reserved;
 };
 static_assert(sizeof(EFI_TABLE_HEADER) == 24, "EFI_TABLE_HEADER layout");
+static_assert(alignof(EFI_TABLE_HEADER) == 8, "UINT64 members are 8-aligned as in UEFI");
 
 struct EFI_MEMORY_DESCRIPTOR;
 struct EFI_OPEN_PROTOCOL_INFORMATION_ENTRY {
@@ -286,6 +287,7 @@ struct EFI_KEY_STATE {
   EFI_KEY_TOGGLE_STATE KeyToggleState;
 };
 static_assert(sizeof(EFI_KEY_STATE) == 8, "EFI_KEY_STATE layout");
+static_assert(offsetof(EFI_KEY_STATE, KeyToggleState) == 4, "EFI_KEY_STATE layout");
 
 struct EFI_KEY_DATA {
   EFI_INPUT_KEY Key;
@@ -383,6 +385,8 @@ struct EFI_SIMPLE_TEXT_OUTPUT_MODE {
   INT32 CursorRow;
   BOOLEAN CursorVisible;
 };
+static_assert(offsetof(EFI_SIMPLE_TEXT_OUTPUT_MODE, Mode) == 4, "text output mode layout");
+static_assert(sizeof(EFI_SIMPLE_TEXT_OUTPUT_MODE) == 24, "text output mode layout");
 
 struct EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL {
   EFI_STATUS(EFIAPI *Reset)(EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL *This, BOOLEAN ExtendedVerification);
@@ -399,6 +403,7 @@ struct EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL {
 };
 static_assert(offsetof(EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL, QueryMode) == 12, "text output layout");
 static_assert(offsetof(EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL, Mode) == 36, "text output layout");
+static_assert(sizeof(EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL) == 40, "text output layout");
 
 // ---------------------------------------------------------------------------
 // Graphics output
@@ -435,6 +440,8 @@ struct EFI_GRAPHICS_OUTPUT_MODE_INFORMATION {
   UINT32 PixelsPerScanLine;
 };
 static_assert(sizeof(EFI_GRAPHICS_OUTPUT_MODE_INFORMATION) == 36, "GOP mode info layout");
+static_assert(offsetof(EFI_GRAPHICS_OUTPUT_MODE_INFORMATION, HorizontalResolution) == 4, "GOP mode info layout");
+static_assert(offsetof(EFI_GRAPHICS_OUTPUT_MODE_INFORMATION, PixelsPerScanLine) == 32, "GOP mode info layout");
 
 struct EFI_GRAPHICS_OUTPUT_PROTOCOL_MODE {
   UINT32 MaxMode;
@@ -446,6 +453,8 @@ struct EFI_GRAPHICS_OUTPUT_PROTOCOL_MODE {
 };
 static_assert(offsetof(EFI_GRAPHICS_OUTPUT_PROTOCOL_MODE, FrameBufferBase) == 16, "GOP mode layout");
 static_assert(sizeof(EFI_GRAPHICS_OUTPUT_PROTOCOL_MODE) == 32, "GOP mode layout");
+static_assert(offsetof(EFI_GRAPHICS_OUTPUT_PROTOCOL_MODE, Info) == 8, "GOP mode layout");
+static_assert(alignof(EFI_GRAPHICS_OUTPUT_PROTOCOL_MODE) == 8, "GOP mode layout");
 
 enum EFI_GRAPHICS_OUTPUT_BLT_OPERATION {
   EfiBltVideoFill,
@@ -517,6 +526,7 @@ struct EFI_HII_FONT_PROTOCOL {
   VOID *GetFontInfo;
 };
 static_assert(offsetof(EFI_HII_FONT_PROTOCOL, GetGlyph) == 8, "GetGlyph is the third member");
+static_assert(sizeof(EFI_HII_FONT_PROTOCOL) == 16, "HII font layout");
 
 // ---------------------------------------------------------------------------
 // Driver binding (how console drivers attach to a new console-input handle)
@@ -532,6 +542,7 @@ struct EFI_DRIVER_BINDING_PROTOCOL {
   EFI_HANDLE ImageHandle;
   EFI_HANDLE DriverBindingHandle;
 };
+static_assert(sizeof(EFI_DRIVER_BINDING_PROTOCOL) == 24, "driver binding layout");
 
 // ---------------------------------------------------------------------------
 // Loaded image, runtime services and the system table
@@ -550,6 +561,7 @@ struct EFI_RUNTIME_SERVICES {
   VOID *GetNextHighMonotonicCount;
   VOID(EFIAPI *ResetSystem)(UINT32 ResetType, EFI_STATUS ResetStatus, UINTN DataSize, VOID *ResetData);
 };
+static_assert(offsetof(EFI_RUNTIME_SERVICES, ResetSystem) == 24 + 10 * 4, "runtime services layout");
 
 #define EfiResetCold     0
 #define EfiResetWarm     1
@@ -576,6 +588,9 @@ struct EFI_SYSTEM_TABLE {
   EFI_CONFIGURATION_TABLE *ConfigurationTable;
 };
 static_assert(offsetof(EFI_SYSTEM_TABLE, BootServices) == 60, "system table layout");
+static_assert(offsetof(EFI_SYSTEM_TABLE, ConsoleInHandle) == 32, "system table layout");
+static_assert(offsetof(EFI_SYSTEM_TABLE, ConOut) == 44, "system table layout");
+static_assert(sizeof(EFI_SYSTEM_TABLE) == 72, "system table layout");
 
 struct EFI_LOADED_IMAGE_PROTOCOL {
   UINT32 Revision;
@@ -593,6 +608,8 @@ struct EFI_LOADED_IMAGE_PROTOCOL {
   EFI_STATUS(EFIAPI *Unload)(EFI_HANDLE ImageHandle);
 };
 static_assert(offsetof(EFI_LOADED_IMAGE_PROTOCOL, ImageSize) == 40, "loaded image layout");
+static_assert(offsetof(EFI_LOADED_IMAGE_PROTOCOL, ImageBase) == 32, "loaded image layout");
+static_assert(sizeof(EFI_LOADED_IMAGE_PROTOCOL) == 64, "loaded image layout");
 
 // ---------------------------------------------------------------------------
 // Standard GUIDs
