@@ -37,9 +37,20 @@ size_t CellBlts(Sim::GraphicsOutput &Gop, UINTN X, UINTN Y) {
 
 TEST_F(ShowHideTest, ShowDrawsArmsAndTellsThenHideUndoesIt) {
   ASSERT_EQ(Initialize(), EFI_SUCCESS);
-  // The listener is told once the keyboard is marked shown, and after the hide.
-  std::vector<bool> ShownAtCall;
-  Sim::SetListenerHook([&](bool) { ShownAtCall.push_back(Private->Protocol.KeyboardShown != 0); });
+  // The listener is told last: after a show has armed the timer and marked
+  // the keyboard shown, after a hide has cancelled it and put the screen back.
+  struct AtCall {
+    bool Shown, TimerArmed, ScreenRestored;
+    bool operator==(const AtCall &Other) const {
+      return Shown == Other.Shown && TimerArmed == Other.TimerArmed && ScreenRestored == Other.ScreenRestored;
+    }
+  };
+  std::vector<AtCall> AtCalls;
+  Sim::SetListenerHook([&](bool) {
+    AtCalls.push_back(AtCall{Private->Protocol.KeyboardShown != 0,
+                             Private->PollTimerEvent != nullptr && Sim::GetTimer(Private->PollTimerEvent).Armed,
+                             ScreenIsPattern()});
+  });
   Gop->ClearBltLog();
   Pointer->ClearCalls();
 
@@ -81,7 +92,11 @@ TEST_F(ShowHideTest, ShowDrawsArmsAndTellsThenHideUndoesIt) {
   EXPECT_FALSE(Private->Hiding);
   EXPECT_FALSE(Sim::GetTimer(Private->PollTimerEvent).Armed);
   EXPECT_EQ(Sim::ListenerHiddenCount(), 1u);
-  ASSERT_EQ(ShownAtCall, std::vector<bool>({true, false}));
+  // The hide itself leaves the cursor alone.
+  EXPECT_EQ(Pointer->Calls().size(), 1u);
+  ASSERT_EQ(AtCalls.size(), 2u);
+  EXPECT_TRUE((AtCalls[0] == AtCall{true, true, false}));
+  EXPECT_TRUE((AtCalls[1] == AtCall{false, false, true}));
   for (const Sim::ListenerCall &Call : Sim::ListenerCalls()) {
     EXPECT_TRUE(Call.ThisMatched);
   }
@@ -325,6 +340,16 @@ TEST_F(ShowHideTest, NoTextConsoleWithGraphicsOutputFindsNothing) {
 
 TEST_F(ShowHideTest, MissingInterfacesAreReportedBeforeAnythingIsDrawn) {
   ASSERT_EQ(Initialize(), EFI_SUCCESS);
+  // No graphics output at all: the one given is dropped and none is installed.
+  ASSERT_EQ(Osk->SetGraphicsOutput(Osk, nullptr, FALSE), EFI_SUCCESS);
+  ASSERT_EQ(Gop->Uninstall(), EFI_SUCCESS);
+  EXPECT_EQ(Show(), EFI_NOT_FOUND);
+  EXPECT_EQ(Private->Gop, nullptr);
+  EXPECT_FALSE(Private->KeyboardVisible);
+  EXPECT_FALSE(Private->Protocol.KeyboardShown);
+  EXPECT_EQ(Private->PollTimerEvent, nullptr);
+  Gop->Install(TextOut->Handle());
+
   ASSERT_EQ(Font->Uninstall(), EFI_SUCCESS);
   Gop->ClearBltLog();
   EXPECT_EQ(Show(), EFI_NOT_FOUND);
