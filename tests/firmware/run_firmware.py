@@ -54,9 +54,10 @@ def make_disk(path, img_dir, cases):
     run(["mcopy", "-i", path, os.path.join(img_dir, "FirmwareTestHelper.efi"), "::/FirmwareTestHelper.efi"])
     run(["mcopy", "-i", path, os.path.join(img_dir, "OnScreenKeyboard.efi"), "::/OnScreenKeyboard.efi"])
     list_path = path + ".cases.txt"
-    with open(list_path, "w", newline="\r\n") as f:
-        for case in cases:
-            f.write(case + "\n")
+    # CRLF between the names and none after the last, so that every boot
+    # also checks that the application ends the last name at the file's end.
+    with open(list_path, "wb") as f:
+        f.write("\r\n".join(cases).encode("ascii"))
     run(["mcopy", "-i", path, list_path, "::/rig/cases.txt"])
 
 

@@ -228,6 +228,8 @@ extern "C" EFI_STATUS EFIAPI FirmwareTestAppEntry(EFI_HANDLE ImageHandle, EFI_SY
   VOID *List = NULL;
   UINTN ListSize = 0;
   if (!EFI_ERROR(ReadVolumeFile(u"\\rig\\cases.txt", RIG_CASE_LIST_SIZE, &List, &ListSize))) {
+    // The read leaves room for an end: a last name without a line end stops there.
+    static_cast<CHAR8 *>(List)[ListSize] = '\0';
     RunCaseList(static_cast<CHAR8 *>(List), ListSize, &Passed, &Failed);
     gRigBS->FreePool(List);
   } else {
