@@ -1,9 +1,11 @@
 // Glyph masks of the stored key and button pictures. Each mask lists its rows
 // top to bottom, '#' for legend and '.' for background, all rows of a font
 // the same height and all rows of a glyph the same width. Vertical stems are
-// two pixels and bars one, so the shapes stay crisp at one screen pixel per
-// mask cell. Only the compile-time picture builders (and the contact sheet's
-// labels) read these tables: none of them reaches the image.
+// two pixels and bars one (the lone bar of "-" two, so that the short dash
+// stands apart from the long thin underscore), so the shapes stay crisp at
+// one screen pixel per mask cell. Only the compile-time picture builders (and
+// the contact sheet's labels) read these tables: none of them reaches the
+// image.
 #pragma once
 
 #include "Uefi.h"
@@ -676,19 +678,19 @@ constexpr KEY_GLYPH mMainGlyphs[] = {
           "..##"
           ".##."
           "##.."},
-    {'_', "......."
-          "......."
-          "......."
-          "......."
-          "......."
-          "......."
-          "......."
-          "......."
-          "#######"},
+    {'_', "........."
+          "........."
+          "........."
+          "........."
+          "........."
+          "........."
+          "........."
+          "........."
+          "#########"},
     {'-', "......"
           "......"
           "......"
-          "......"
+          "######"
           "######"
           "......"
           "......"
@@ -856,15 +858,15 @@ constexpr KEY_GLYPH mMainGlyphs[] = {
           "........"
           "........"
           "........"},
-    {'`', "##."
-          ".##"
-          "..."
-          "..."
-          "..."
-          "..."
-          "..."
-          "..."
-          "..."},
+    {'`', "##.."
+          ".##."
+          "..##"
+          "...."
+          "...."
+          "...."
+          "...."
+          "...."
+          "...."},
     {'|', "##"
           "##"
           "##"

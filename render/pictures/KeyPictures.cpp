@@ -34,7 +34,9 @@ constexpr KEY_38 ShiftedDigitKey(CHAR8 Symbol, CHAR8 Digit) {
 constexpr KEY_38 SymbolPairKey(CHAR8 Shifted, CHAR8 Unshifted) {
   KEY_38 P = KeyBase<KEY_PICTURE_HEIGHT>(kNormalLook);
   Require(GlyphWidth(mMainFont, Shifted) <= 9 && GlyphWidth(mMainFont, Unshifted) <= 11);
-  DrawGlyph(P, mMainFont, Shifted, 7, 7, KEY_LEGEND_COLOR);
+  // The underscore hangs below the other symbols' baseline, on the last row
+  // of the upper box, so that it cannot pass for a second minus.
+  DrawGlyph(P, mMainFont, Shifted, 7, Shifted == '_' ? 9 : 7, KEY_LEGEND_COLOR);
   DrawGlyph(P, mMainFont, Unshifted, 7, 22, KEY_LEGEND_COLOR);
   return P;
 }
