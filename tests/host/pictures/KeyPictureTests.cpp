@@ -302,6 +302,17 @@ TEST(KeyPictureSpecial, EnterHalvesShowTheTwoHalvesOfTheWideLegend) {
   }
 }
 
+// The middle piece of the three-cell Backspace shows the one-cell key's
+// legend: the drawn centres of the two pictures are the same.
+TEST(KeyPictureSpecial, BackspacePieceShowsTheBackspaceLegend) {
+  for (UINTN Y = 4; Y <= 33; Y++) {
+    for (UINTN X = 4; X <= 27; X++) {
+      const UINTN I = Y * KEY_PICTURE_WIDTH + X;
+      ASSERT_TRUE(Same(mBackspacePieceImage[I], mBackspaceKeyImage[I])) << "column " << X << ", row " << Y;
+    }
+  }
+}
+
 // No two names share a picture: a copy slip would give two keys one legend.
 TEST(KeyPictureSpecial, EveryPictureDiffersFromEveryOther) {
   const std::vector<KEY_CASE> &Cases = KeyCases();
