@@ -814,8 +814,9 @@ EFI_STATUS EFIAPI BsUninstallMultipleProtocolInterfaces(EFI_HANDLE Handle, ...) 
       for (auto It = Removed.rbegin(); It != Removed.rend(); ++It) {
         RestoreEntry(H, *It);
       }
-      // UEFI reports an interface that is not on the handle as an invalid parameter here.
-      return C.Done(Status == EFI_NOT_FOUND ? EFI_INVALID_PARAMETER : Status);
+      // Firmware reports every failure of the multiple form, a driver that
+      // will not stop included, as an invalid parameter.
+      return C.Done(EFI_INVALID_PARAMETER);
     }
     Removed.push_back(Saved);
   }

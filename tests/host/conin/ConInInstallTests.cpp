@@ -190,7 +190,7 @@ TEST_F(ConInInstall, ARefusedUninstallKeepsTheConsoleInputWorking) {
   SubmitScanCode(0x1E);
 
   Reader->RefuseStop(true);
-  EXPECT_EQ(UninstallVirtualConIn(), EFI_ACCESS_DENIED);
+  EXPECT_EQ(UninstallVirtualConIn(), EFI_INVALID_PARAMETER);
   EXPECT_EQ(Reader->RefusedStopCount(), 1u);
   EXPECT_EQ(mVirtualConIn.ConInHandle, Handle);
   EXPECT_EQ(Sim::InterfaceOn(Handle, &gEfiSimpleTextInProtocolGuid), &mVirtualConIn.TextIn);

@@ -165,6 +165,7 @@ struct Binding {
   EFI_DRIVER_BINDING_PROTOCOL Protocol;
   std::vector<EFI_HANDLE> Started;
   bool Supports = true;
+  bool RefusesStop = false;
 };
 
 EFI_STATUS EFIAPI BindingSupported(EFI_DRIVER_BINDING_PROTOCOL *This, EFI_HANDLE Controller,
@@ -189,6 +190,9 @@ EFI_STATUS EFIAPI BindingStart(EFI_DRIVER_BINDING_PROTOCOL *This, EFI_HANDLE Con
 }
 
 EFI_STATUS EFIAPI BindingStop(EFI_DRIVER_BINDING_PROTOCOL *This, EFI_HANDLE Controller, UINTN, EFI_HANDLE *) {
+  if (reinterpret_cast<Binding *>(This)->RefusesStop) {
+    return EFI_DEVICE_ERROR;
+  }
   return Sim::BootServices()->CloseProtocol(Controller, &kAlpha, This->DriverBindingHandle, Controller);
 }
 
@@ -215,6 +219,18 @@ TEST_F(SimProtocolDbTest, ConnectControllerRunsBindingsBeforeItReturns) {
   // Uninstalling a protocol held BY_DRIVER stops the driver first.
   EXPECT_EQ(Bs->UninstallProtocolInterface(Controller, &kAlpha, &gInterfaceA), EFI_SUCCESS);
   EXPECT_FALSE(Sim::IsHandle(Controller));
+
+  // A driver that will not stop keeps its protocol: the single form says
+  // EFI_ACCESS_DENIED, the multiple form (as real firmware does) puts back
+  // what it had removed and reports any failure as EFI_INVALID_PARAMETER.
+  EFI_HANDLE Held = Sim::InstallProtocol(Sim::InstallProtocol(nullptr, &kBeta, &gInterfaceC), &kAlpha, &gInterfaceB);
+  ASSERT_EQ(Bs->ConnectController(Held, nullptr, nullptr, TRUE), EFI_SUCCESS);
+  Reader.RefusesStop = true;
+  EXPECT_EQ(Bs->UninstallProtocolInterface(Held, &kAlpha, &gInterfaceB), EFI_ACCESS_DENIED);
+  EXPECT_EQ(Bs->UninstallMultipleProtocolInterfaces(Held, &kBeta, &gInterfaceC, &kAlpha, &gInterfaceB, nullptr),
+            EFI_INVALID_PARAMETER);
+  EXPECT_EQ(Sim::InterfaceOn(Held, &kBeta), &gInterfaceC);
+  EXPECT_EQ(Sim::InterfaceOn(Held, &kAlpha), &gInterfaceB);
 }
 
 }  // namespace
