@@ -75,6 +75,9 @@ class Qmp:
                 if time.time() > deadline:
                     raise
                 time.sleep(0.05)
+        # A QEMU that stops answering is a failed boot, reported with its log,
+        # not a runner that waits for ctest to kill it.
+        self.sock.settimeout(30)
         self.file = self.sock.makefile("rwb")
         self.read_reply()  # greeting
         self.command("qmp_capabilities")
