@@ -50,7 +50,8 @@ foreach(area_dir ${HOST_TEST_AREAS})
 endforeach()
 
 # Firmware tests: the images as a sub-build and the QEMU rig.
-if(EXISTS ${CMAKE_SOURCE_DIR}/tests/firmware/Firmware.cmake)
+option(OSK_FIRMWARE_TESTS "Build the IA32 images and register the firmware tests" ON)
+if(OSK_FIRMWARE_TESTS AND EXISTS ${CMAKE_SOURCE_DIR}/tests/firmware/Firmware.cmake)
   include(${CMAKE_SOURCE_DIR}/tests/firmware/Firmware.cmake)
 endif()
 

@@ -12,3 +12,12 @@ JOBS="$(nproc)"
 cmake -S "$ROOT" -B "$BUILD"
 cmake --build "$BUILD" -j "$JOBS"
 ctest --test-dir "$BUILD" -j "$JOBS" --output-on-failure
+
+# The host tests once more under AddressSanitizer and UndefinedBehaviorSanitizer:
+# a stray read or write of the driver fails the run even where the simulated
+# firmware's own pool checks would not see it.
+SANITIZE="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+cmake -S "$ROOT" -B "$BUILD-sanitized" -DOSK_FIRMWARE_TESTS=OFF \
+  -DCMAKE_CXX_FLAGS="$SANITIZE" -DCMAKE_EXE_LINKER_FLAGS="$SANITIZE"
+cmake --build "$BUILD-sanitized" -j "$JOBS"
+ASAN_OPTIONS=detect_leaks=0 ctest --test-dir "$BUILD-sanitized" -j "$JOBS" --output-on-failure
