@@ -180,30 +180,31 @@ constexpr PICTURE<KEY_PICTURE_WIDTH, H> KeyBase(const KEY_LOOK &Look, UINT8 Open
 #define KEY_PIXELS_1024(Src) \
   KEY_PIXELS_256(Src, 0), KEY_PIXELS_256(Src, 1), KEY_PIXELS_256(Src, 2), KEY_PIXELS_256(Src, 3)
 
+// The copies by stored size, Width x Height, as the picture list names them.
 // 32 x 37 = 0x4A0
-#define KEY_PIXELS_1184(Src)                                                                          \
+#define KEY_PIXELS_32x37(Src)                                                                         \
   KEY_PIXELS_1024(Src), KEY_PIXELS_16(Src, 40), KEY_PIXELS_16(Src, 41), KEY_PIXELS_16(Src, 42),       \
       KEY_PIXELS_16(Src, 43), KEY_PIXELS_16(Src, 44), KEY_PIXELS_16(Src, 45), KEY_PIXELS_16(Src, 46), \
       KEY_PIXELS_16(Src, 47), KEY_PIXELS_16(Src, 48), KEY_PIXELS_16(Src, 49)
 // 32 x 38 = 0x4C0
-#define KEY_PIXELS_1216(Src) KEY_PIXELS_1184(Src), KEY_PIXELS_16(Src, 4A), KEY_PIXELS_16(Src, 4B)
+#define KEY_PIXELS_32x38(Src) KEY_PIXELS_32x37(Src), KEY_PIXELS_16(Src, 4A), KEY_PIXELS_16(Src, 4B)
 // 32 x 39 = 0x4E0
-#define KEY_PIXELS_1248(Src) KEY_PIXELS_1216(Src), KEY_PIXELS_16(Src, 4C), KEY_PIXELS_16(Src, 4D)
+#define KEY_PIXELS_32x39(Src) KEY_PIXELS_32x38(Src), KEY_PIXELS_16(Src, 4C), KEY_PIXELS_16(Src, 4D)
 // 56 x 30 = 0x690
-#define KEY_PIXELS_1680(Src)                                                                          \
+#define KEY_PIXELS_56x30(Src)                                                                         \
   KEY_PIXELS_1024(Src), KEY_PIXELS_256(Src, 4), KEY_PIXELS_256(Src, 5), KEY_PIXELS_16(Src, 60),       \
       KEY_PIXELS_16(Src, 61), KEY_PIXELS_16(Src, 62), KEY_PIXELS_16(Src, 63), KEY_PIXELS_16(Src, 64), \
       KEY_PIXELS_16(Src, 65), KEY_PIXELS_16(Src, 66), KEY_PIXELS_16(Src, 67), KEY_PIXELS_16(Src, 68)
 // 54 x 40 = 0x870
-#define KEY_PIXELS_2160(Src)                                                                          \
+#define KEY_PIXELS_54x40(Src)                                                                         \
   KEY_PIXELS_1024(Src), KEY_PIXELS_256(Src, 4), KEY_PIXELS_256(Src, 5), KEY_PIXELS_256(Src, 6),       \
       KEY_PIXELS_256(Src, 7), KEY_PIXELS_16(Src, 80), KEY_PIXELS_16(Src, 81), KEY_PIXELS_16(Src, 82), \
       KEY_PIXELS_16(Src, 83), KEY_PIXELS_16(Src, 84), KEY_PIXELS_16(Src, 85), KEY_PIXELS_16(Src, 86)
 
-// Defines the named array Name of Count pixels from the builder call Builder.
-#define KEY_PICTURE(Name, Count, Builder)                                \
-  namespace {                                                            \
-  constexpr auto k##Name = Builder;                                      \
-  static_assert(sizeof(k##Name.Pixels) == sizeof(Name), #Name ": size"); \
-  }                                                                      \
-  constexpr KEY_CAP_IMAGE Name[Count] = {KEY_PIXELS_##Count(k##Name.Pixels)}
+// Defines the named array of one picture-list entry from its builder call;
+// the builder must paint exactly Width x Height pixels.
+#define KEY_PICTURE_DEFINITION(Name, Width, Height, Builder)    \
+  namespace {                                                   \
+  constexpr KeyArt::PICTURE<Width, Height> k##Name = Builder;   \
+  }                                                             \
+  constexpr KEY_CAP_IMAGE Name[Width * Height] = {KEY_PIXELS_##Width##x##Height(k##Name.Pixels)};

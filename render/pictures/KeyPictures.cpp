@@ -1,5 +1,6 @@
-// The driver's key and button pictures. Each array is painted by a builder
-// below at compile time and stored as raw pixels; only rows 4..33 and
+// The driver's key and button pictures. Each array of the picture list is
+// painted at compile time by the builder call its entry names (builders
+// below) and stored as raw pixels; only rows 4..33 and
 // columns 4..27 of a key picture reach the screen, so every legend sits
 // inside that centre.
 #include "render/pictures/KeyPictures.h"
@@ -11,24 +12,23 @@ namespace {
 
 typedef PICTURE<KEY_PICTURE_WIDTH, KEY_PICTURE_HEIGHT> KEY_38;
 
-// A letter key: the capital at the top left, the small letter at the bottom right.
-constexpr KEY_38 LetterKey(CHAR8 Capital) {
+// A key with one legend at the top left and one at the bottom right, as on
+// the letter keys and the digit keys of the top row.
+constexpr KEY_38 CornerPairKey(CHAR8 TopLeft, CHAR8 BottomRight, UINTN TopLeftWidth) {
   KEY_38 P = KeyBase<KEY_PICTURE_HEIGHT>(kNormalLook);
-  const CHAR8 Small = static_cast<CHAR8>(Capital - 'A' + 'a');
-  Require(GlyphWidth(mMainFont, Capital) <= 14 && GlyphWidth(mMainFont, Small) <= 9);
-  DrawGlyph(P, mMainFont, Capital, 7, 7, KEY_LEGEND_COLOR);
-  DrawGlyph(P, mMainFont, Small, 25 - GlyphWidth(mMainFont, Small), 22, KEY_LEGEND_COLOR);
+  Require(GlyphWidth(mMainFont, TopLeft) <= TopLeftWidth && GlyphWidth(mMainFont, BottomRight) <= 9);
+  DrawGlyph(P, mMainFont, TopLeft, 7, 7, KEY_LEGEND_COLOR);
+  DrawGlyph(P, mMainFont, BottomRight, 25 - GlyphWidth(mMainFont, BottomRight), 22, KEY_LEGEND_COLOR);
   return P;
 }
 
-// A digit key of the top row: the shifted symbol at the top left, the digit at the bottom right.
-constexpr KEY_38 ShiftedDigitKey(CHAR8 Symbol, CHAR8 Digit) {
-  KEY_38 P = KeyBase<KEY_PICTURE_HEIGHT>(kNormalLook);
-  Require(GlyphWidth(mMainFont, Symbol) <= 8 && GlyphWidth(mMainFont, Digit) <= 9);
-  DrawGlyph(P, mMainFont, Symbol, 7, 7, KEY_LEGEND_COLOR);
-  DrawGlyph(P, mMainFont, Digit, 25 - GlyphWidth(mMainFont, Digit), 22, KEY_LEGEND_COLOR);
-  return P;
+// A letter key: the capital at the top left, the small letter at the bottom right.
+constexpr KEY_38 LetterKey(CHAR8 Capital) {
+  return CornerPairKey(Capital, static_cast<CHAR8>(Capital - 'A' + 'a'), 14);
 }
+
+// A digit key of the top row: the shifted symbol at the top left, the digit at the bottom right.
+constexpr KEY_38 ShiftedDigitKey(CHAR8 Symbol, CHAR8 Digit) { return CornerPairKey(Symbol, Digit, 8); }
 
 // A symbol key: the shifted symbol above the unshifted one, both at the left.
 constexpr KEY_38 SymbolPairKey(CHAR8 Shifted, CHAR8 Unshifted) {
@@ -70,6 +70,9 @@ constexpr PICTURE<KEY_PICTURE_WIDTH, H> WordKey(const CHAR8 *Text, UINTN Gap, UI
   return TextKey<H>(mSmallFont, Text, Gap, Left, Right, 16, Look);
 }
 
+// A key without legend: the blank key, or a piece open on the sides Open names.
+constexpr KEY_38 PlainKey(UINT8 Open) { return KeyBase<KEY_PICTURE_HEIGHT>(kNormalLook, Open); }
+
 // A keypad operator at the top left.
 constexpr KEY_38 PadSymbolKey(CHAR8 Symbol) {
   KEY_38 P = KeyBase<KEY_PICTURE_HEIGHT>(kNormalLook);
@@ -85,23 +88,19 @@ constexpr KEY_38 PadPeriodKey() {
   return P;
 }
 
-// An arrow key.
+// An arrow key: the arrows that point up and down run through rows 11..26 on
+// columns 15..16, the others through columns 8..23 on rows 18..19.
 constexpr KEY_38 ArrowKey(ARROW_DIRECTION Direction) {
+  struct ARROW_PLACE {
+    UINT8 Tip;
+    UINT8 Tail;
+    UINT8 Across;
+  };
+  // By ARROW_DIRECTION: up, down, left, right.
+  constexpr ARROW_PLACE kPlaces[] = {{11, 26, 15}, {26, 11, 15}, {8, 23, 18}, {23, 8, 18}};
+  const ARROW_PLACE &Place = kPlaces[Direction];
   KEY_38 P = KeyBase<KEY_PICTURE_HEIGHT>(kNormalLook);
-  switch (Direction) {
-    case ArrowUp:
-      DrawArrow(P, ArrowUp, 11, 26, 15, 5, KEY_LEGEND_COLOR);
-      break;
-    case ArrowDown:
-      DrawArrow(P, ArrowDown, 26, 11, 15, 5, KEY_LEGEND_COLOR);
-      break;
-    case ArrowLeft:
-      DrawArrow(P, ArrowLeft, 8, 23, 18, 5, KEY_LEGEND_COLOR);
-      break;
-    case ArrowRight:
-      DrawArrow(P, ArrowRight, 23, 8, 18, 5, KEY_LEGEND_COLOR);
-      break;
-  }
+  DrawArrow(P, Direction, Place.Tip, Place.Tail, Place.Across, 5, KEY_LEGEND_COLOR);
   return P;
 }
 
@@ -198,126 +197,4 @@ constexpr BUTTON KeyboardButton(COLOR Keys) {
 
 using namespace KeyArt;
 
-// Buttons and the double-width Enter legend.
-KEY_PICTURE(mEscButtonImage, 2160, EscButton());
-KEY_PICTURE(mKeyboardButtonActiveImage, 2160, KeyboardButton(kButtonGreen));
-KEY_PICTURE(mKeyboardButtonInactiveImage, 2160, KeyboardButton(kButtonCream));
-KEY_PICTURE(mEnterLegendImage, 1680, EnterLegend());
-
-// Letters.
-KEY_PICTURE(mLetterAKeyImage, 1216, LetterKey('A'));
-KEY_PICTURE(mLetterBKeyImage, 1216, LetterKey('B'));
-KEY_PICTURE(mLetterCKeyImage, 1216, LetterKey('C'));
-KEY_PICTURE(mLetterDKeyImage, 1216, LetterKey('D'));
-KEY_PICTURE(mLetterEKeyImage, 1216, LetterKey('E'));
-KEY_PICTURE(mLetterFKeyImage, 1216, LetterKey('F'));
-KEY_PICTURE(mLetterGKeyImage, 1216, LetterKey('G'));
-KEY_PICTURE(mLetterHKeyImage, 1216, LetterKey('H'));
-KEY_PICTURE(mLetterIKeyImage, 1216, LetterKey('I'));
-KEY_PICTURE(mLetterJKeyImage, 1216, LetterKey('J'));
-KEY_PICTURE(mLetterKKeyImage, 1216, LetterKey('K'));
-KEY_PICTURE(mLetterLKeyImage, 1216, LetterKey('L'));
-KEY_PICTURE(mLetterMKeyImage, 1216, LetterKey('M'));
-KEY_PICTURE(mLetterNKeyImage, 1216, LetterKey('N'));
-KEY_PICTURE(mLetterOKeyImage, 1216, LetterKey('O'));
-KEY_PICTURE(mLetterPKeyImage, 1216, LetterKey('P'));
-KEY_PICTURE(mLetterQKeyImage, 1216, LetterKey('Q'));
-KEY_PICTURE(mLetterRKeyImage, 1216, LetterKey('R'));
-KEY_PICTURE(mLetterSKeyImage, 1216, LetterKey('S'));
-KEY_PICTURE(mLetterTKeyImage, 1216, LetterKey('T'));
-KEY_PICTURE(mLetterUKeyImage, 1216, LetterKey('U'));
-KEY_PICTURE(mLetterVKeyImage, 1216, LetterKey('V'));
-KEY_PICTURE(mLetterWKeyImage, 1216, LetterKey('W'));
-KEY_PICTURE(mLetterXKeyImage, 1216, LetterKey('X'));
-KEY_PICTURE(mLetterYKeyImage, 1216, LetterKey('Y'));
-KEY_PICTURE(mLetterZKeyImage, 1216, LetterKey('Z'));
-
-// Arrows.
-KEY_PICTURE(mUpKeyImage, 1216, ArrowKey(ArrowUp));
-KEY_PICTURE(mDownKeyImage, 1216, ArrowKey(ArrowDown));
-KEY_PICTURE(mLeftKeyImage, 1216, ArrowKey(ArrowLeft));
-KEY_PICTURE(mRightKeyImage, 1216, ArrowKey(ArrowRight));
-
-// Editing and modifier keys.
-KEY_PICTURE(mBackspaceKeyImage, 1216, BackspaceKey(0));
-KEY_PICTURE(mBackspacePieceImage, 1216, BackspaceKey(kOpenLeft | kOpenRight));
-KEY_PICTURE(mEnterKeyImage, 1216, WordKey("ENT", 2, 5, 26, kNormalLook));
-KEY_PICTURE(mEnterLeftHalfImage, 1216, EnterHalf(false));
-KEY_PICTURE(mEnterRightHalfImage, 1216, EnterHalf(true));
-KEY_PICTURE(mEscKeyImage, 1216, WordKey("ESC", 2, 5, 26, kNormalLook));
-KEY_PICTURE(mCapsLockKeyImage, 1216, WordKey("CAP", 2, 5, 26, kNormalLook));
-KEY_PICTURE(mCapsLockOnKeyImage, 1216, WordKey("CAP", 2, 5, 26, kInvertedLook));
-
-// Digits with their shifted symbols, then the digits alone.
-KEY_PICTURE(mShiftedDigit1KeyImage, 1216, ShiftedDigitKey('!', '1'));
-KEY_PICTURE(mShiftedDigit2KeyImage, 1216, ShiftedDigitKey('@', '2'));
-KEY_PICTURE(mShiftedDigit3KeyImage, 1216, ShiftedDigitKey('#', '3'));
-KEY_PICTURE(mShiftedDigit4KeyImage, 1216, ShiftedDigitKey('$', '4'));
-KEY_PICTURE(mShiftedDigit5KeyImage, 1216, ShiftedDigitKey('%', '5'));
-KEY_PICTURE(mShiftedDigit6KeyImage, 1216, ShiftedDigitKey('^', '6'));
-KEY_PICTURE(mShiftedDigit7KeyImage, 1216, ShiftedDigitKey('&', '7'));
-KEY_PICTURE(mShiftedDigit8KeyImage, 1216, ShiftedDigitKey('*', '8'));
-KEY_PICTURE(mShiftedDigit9KeyImage, 1216, ShiftedDigitKey('(', '9'));
-KEY_PICTURE(mShiftedDigit0KeyImage, 1216, ShiftedDigitKey(')', '0'));
-KEY_PICTURE(mDigit1KeyImage, 1216, DigitKey('1'));
-KEY_PICTURE(mDigit2KeyImage, 1216, DigitKey('2'));
-KEY_PICTURE(mDigit3KeyImage, 1216, DigitKey('3'));
-KEY_PICTURE(mDigit4KeyImage, 1216, DigitKey('4'));
-KEY_PICTURE(mDigit5KeyImage, 1216, DigitKey('5'));
-KEY_PICTURE(mDigit6KeyImage, 1216, DigitKey('6'));
-KEY_PICTURE(mDigit7KeyImage, 1216, DigitKey('7'));
-KEY_PICTURE(mDigit8KeyImage, 1216, DigitKey('8'));
-KEY_PICTURE(mDigit9KeyImage, 1216, DigitKey('9'));
-KEY_PICTURE(mDigit0KeyImage, 1216, DigitKey('0'));
-
-// Function keys; F4 is stored 37 rows high.
-KEY_PICTURE(mF1KeyImage, 1216, FunctionKey("F1"));
-KEY_PICTURE(mF2KeyImage, 1216, FunctionKey("F2"));
-KEY_PICTURE(mF3KeyImage, 1216, FunctionKey("F3"));
-KEY_PICTURE(mF4KeyImage, 1184, FunctionKey<37>("F4"));
-KEY_PICTURE(mF5KeyImage, 1216, FunctionKey("F5"));
-KEY_PICTURE(mF6KeyImage, 1216, FunctionKey("F6"));
-KEY_PICTURE(mF7KeyImage, 1216, FunctionKey("F7"));
-KEY_PICTURE(mF8KeyImage, 1216, FunctionKey("F8"));
-KEY_PICTURE(mF9KeyImage, 1216, FunctionKey("F9"));
-KEY_PICTURE(mF10KeyImage, 1216, FunctionKey("F10"));
-KEY_PICTURE(mF11KeyImage, 1216, FunctionKey("F11"));
-KEY_PICTURE(mF12KeyImage, 1216, FunctionKey("F12"));
-
-// Symbol pairs and the keypad point.
-KEY_PICTURE(mMinusKeyImage, 1216, SymbolPairKey('_', '-'));
-KEY_PICTURE(mEqualsKeyImage, 1216, SymbolPairKey('+', '='));
-KEY_PICTURE(mLeftBracketKeyImage, 1216, SymbolPairKey('{', '['));
-KEY_PICTURE(mRightBracketKeyImage, 1216, SymbolPairKey('}', ']'));
-KEY_PICTURE(mSemicolonKeyImage, 1216, SymbolPairKey(':', ';'));
-KEY_PICTURE(mQuoteKeyImage, 1216, SymbolPairKey('"', '\''));
-KEY_PICTURE(mCommaKeyImage, 1216, SymbolPairKey('<', ','));
-KEY_PICTURE(mPeriodKeyImage, 1216, SymbolPairKey('>', '.'));
-KEY_PICTURE(mPadPeriodKeyImage, 1216, PadPeriodKey());
-KEY_PICTURE(mSlashKeyImage, 1216, SymbolPairKey('?', '/'));
-KEY_PICTURE(mGraveKeyImage, 1216, SymbolPairKey('~', '`'));
-KEY_PICTURE(mBackslashKeyImage, 1216, SymbolPairKey('|', '\\'));
-
-// Modifiers and their latched looks; Shift and Ctrl are stored 39 rows high.
-KEY_PICTURE(mShiftKeyImage, 1248, WordKey<39>("Shift", 1, 5, 26, kNormalLook));
-KEY_PICTURE(mShiftLatchedKeyImage, 1248, WordKey<39>("Shift", 1, 5, 26, kInvertedLook));
-KEY_PICTURE(mCtrlKeyImage, 1248, WordKey<39>("Ctrl", 1, 7, 24, kNormalLook));
-KEY_PICTURE(mCtrlLatchedKeyImage, 1248, WordKey<39>("Ctrl", 1, 7, 24, kInvertedLook));
-KEY_PICTURE(mAltKeyImage, 1216, WordKey("Alt", 1, 7, 24, kNormalLook));
-KEY_PICTURE(mAltLatchedKeyImage, 1216, WordKey("Alt", 1, 7, 24, kInvertedLook));
-
-// Keypad operators.
-KEY_PICTURE(mPadPlusKeyImage, 1216, PadSymbolKey('+'));
-KEY_PICTURE(mPadMinusKeyImage, 1216, PadSymbolKey('-'));
-KEY_PICTURE(mPadMultiplyKeyImage, 1216, PadSymbolKey('*'));
-KEY_PICTURE(mPadDivideKeyImage, 1216, PadSymbolKey('/'));
-
-// Pieces of multi-cell keys, page keys, layout toggles and the blank key.
-KEY_PICTURE(mKeyPieceLeftImage, 1216, KeyBase<KEY_PICTURE_HEIGHT>(kNormalLook, kOpenRight));
-KEY_PICTURE(mKeyPieceMiddleImage, 1216, KeyBase<KEY_PICTURE_HEIGHT>(kNormalLook, kOpenLeft | kOpenRight));
-KEY_PICTURE(mKeyPieceRightImage, 1216, KeyBase<KEY_PICTURE_HEIGHT>(kNormalLook, kOpenLeft));
-KEY_PICTURE(mPageDownKeyImage, 1216, PageKey("Dn"));
-KEY_PICTURE(mPageUpKeyImage, 1216, PageKey("Up"));
-KEY_PICTURE(mNumbersToggleKeyImage, 1216, TextKey(mThinFont, "123", 2, 7, 25, 12));
-KEY_PICTURE(mLettersToggleKeyImage, 1216, TextKey(mThinFont, "abc", 3, 5, 25, 13));
-KEY_PICTURE(mBlankKeyImage, 1216, KeyBase<KEY_PICTURE_HEIGHT>(kNormalLook));
+KEY_PICTURE_LIST(KEY_PICTURE_DEFINITION)
