@@ -1,7 +1,7 @@
 // The five layout tables against their expected grids, cell by cell, and the
 // special cells the drawing, highlight and hit test rely on.
 #include "render/layouts/KeyLayouts.h"
-#include "render/pictures/KeyPictures.h"
+#include "render/pictures/KeyPictureCatalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -14,64 +14,10 @@
 
 namespace {
 
-// Every stored picture by name, with its stored size.
-struct CATALOGUE_ENTRY {
-  const char *Name;
-  const KEY_CAP_IMAGE *Picture;
-  UINTN Width;
-  UINTN Height;
-  size_t DeclaredBytes;
-};
-
-#define PICTURE(Name, Width, Height) {#Name, Name, Width, Height, sizeof(Name)}
-#define KEY_PICTURE(Name) PICTURE(Name, 32, 38)
-#define TALL_KEY_PICTURE(Name) PICTURE(Name, 32, 39)
-
-const CATALOGUE_ENTRY kCatalogue[] = {
-    PICTURE(mEscButtonImage, 54, 40),
-    PICTURE(mKeyboardButtonActiveImage, 54, 40),
-    PICTURE(mKeyboardButtonInactiveImage, 54, 40),
-    PICTURE(mEnterLegendImage, 56, 30),
-    KEY_PICTURE(mLetterAKeyImage), KEY_PICTURE(mLetterBKeyImage), KEY_PICTURE(mLetterCKeyImage),
-    KEY_PICTURE(mLetterDKeyImage), KEY_PICTURE(mLetterEKeyImage), KEY_PICTURE(mLetterFKeyImage),
-    KEY_PICTURE(mLetterGKeyImage), KEY_PICTURE(mLetterHKeyImage), KEY_PICTURE(mLetterIKeyImage),
-    KEY_PICTURE(mLetterJKeyImage), KEY_PICTURE(mLetterKKeyImage), KEY_PICTURE(mLetterLKeyImage),
-    KEY_PICTURE(mLetterMKeyImage), KEY_PICTURE(mLetterNKeyImage), KEY_PICTURE(mLetterOKeyImage),
-    KEY_PICTURE(mLetterPKeyImage), KEY_PICTURE(mLetterQKeyImage), KEY_PICTURE(mLetterRKeyImage),
-    KEY_PICTURE(mLetterSKeyImage), KEY_PICTURE(mLetterTKeyImage), KEY_PICTURE(mLetterUKeyImage),
-    KEY_PICTURE(mLetterVKeyImage), KEY_PICTURE(mLetterWKeyImage), KEY_PICTURE(mLetterXKeyImage),
-    KEY_PICTURE(mLetterYKeyImage), KEY_PICTURE(mLetterZKeyImage),
-    KEY_PICTURE(mUpKeyImage), KEY_PICTURE(mDownKeyImage), KEY_PICTURE(mLeftKeyImage), KEY_PICTURE(mRightKeyImage),
-    KEY_PICTURE(mBackspaceKeyImage), KEY_PICTURE(mBackspacePieceImage), KEY_PICTURE(mEnterKeyImage),
-    KEY_PICTURE(mEnterLeftHalfImage), KEY_PICTURE(mEnterRightHalfImage), KEY_PICTURE(mEscKeyImage),
-    KEY_PICTURE(mCapsLockKeyImage), KEY_PICTURE(mCapsLockOnKeyImage),
-    KEY_PICTURE(mShiftedDigit1KeyImage), KEY_PICTURE(mShiftedDigit2KeyImage), KEY_PICTURE(mShiftedDigit3KeyImage),
-    KEY_PICTURE(mShiftedDigit4KeyImage), KEY_PICTURE(mShiftedDigit5KeyImage), KEY_PICTURE(mShiftedDigit6KeyImage),
-    KEY_PICTURE(mShiftedDigit7KeyImage), KEY_PICTURE(mShiftedDigit8KeyImage), KEY_PICTURE(mShiftedDigit9KeyImage),
-    KEY_PICTURE(mShiftedDigit0KeyImage),
-    KEY_PICTURE(mDigit1KeyImage), KEY_PICTURE(mDigit2KeyImage), KEY_PICTURE(mDigit3KeyImage),
-    KEY_PICTURE(mDigit4KeyImage), KEY_PICTURE(mDigit5KeyImage), KEY_PICTURE(mDigit6KeyImage),
-    KEY_PICTURE(mDigit7KeyImage), KEY_PICTURE(mDigit8KeyImage), KEY_PICTURE(mDigit9KeyImage),
-    KEY_PICTURE(mDigit0KeyImage),
-    KEY_PICTURE(mF1KeyImage), KEY_PICTURE(mF2KeyImage), KEY_PICTURE(mF3KeyImage), PICTURE(mF4KeyImage, 32, 37),
-    KEY_PICTURE(mF5KeyImage), KEY_PICTURE(mF6KeyImage), KEY_PICTURE(mF7KeyImage), KEY_PICTURE(mF8KeyImage),
-    KEY_PICTURE(mF9KeyImage), KEY_PICTURE(mF10KeyImage), KEY_PICTURE(mF11KeyImage), KEY_PICTURE(mF12KeyImage),
-    KEY_PICTURE(mMinusKeyImage), KEY_PICTURE(mEqualsKeyImage), KEY_PICTURE(mLeftBracketKeyImage),
-    KEY_PICTURE(mRightBracketKeyImage), KEY_PICTURE(mSemicolonKeyImage), KEY_PICTURE(mQuoteKeyImage),
-    KEY_PICTURE(mCommaKeyImage), KEY_PICTURE(mPeriodKeyImage), KEY_PICTURE(mPadPeriodKeyImage),
-    KEY_PICTURE(mSlashKeyImage), KEY_PICTURE(mGraveKeyImage), KEY_PICTURE(mBackslashKeyImage),
-    TALL_KEY_PICTURE(mShiftKeyImage), TALL_KEY_PICTURE(mShiftLatchedKeyImage), TALL_KEY_PICTURE(mCtrlKeyImage),
-    TALL_KEY_PICTURE(mCtrlLatchedKeyImage), KEY_PICTURE(mAltKeyImage), KEY_PICTURE(mAltLatchedKeyImage),
-    KEY_PICTURE(mPadPlusKeyImage), KEY_PICTURE(mPadMinusKeyImage), KEY_PICTURE(mPadMultiplyKeyImage),
-    KEY_PICTURE(mPadDivideKeyImage), KEY_PICTURE(mKeyPieceLeftImage), KEY_PICTURE(mKeyPieceMiddleImage),
-    KEY_PICTURE(mKeyPieceRightImage), KEY_PICTURE(mPageDownKeyImage), KEY_PICTURE(mPageUpKeyImage),
-    KEY_PICTURE(mNumbersToggleKeyImage), KEY_PICTURE(mLettersToggleKeyImage), KEY_PICTURE(mBlankKeyImage),
-};
-
 // The catalogue entry of a picture pointer, or nullptr for an unknown one.
-const CATALOGUE_ENTRY *FindPicture(const KEY_CAP_IMAGE *Picture) {
-  for (const CATALOGUE_ENTRY &Entry : kCatalogue) {
-    if (Entry.Picture == Picture) {
+const KEY_PICTURE_INFO *FindPicture(const KEY_CAP_IMAGE *Picture) {
+  for (const KEY_PICTURE_INFO &Entry : mKeyPictureCatalogue) {
+    if (Entry.Pixels == Picture) {
       return &Entry;
     }
   }
@@ -80,15 +26,15 @@ const CATALOGUE_ENTRY *FindPicture(const KEY_CAP_IMAGE *Picture) {
 
 // A picture's catalogue name, for readable failures.
 std::string PictureName(const KEY_CAP_IMAGE *Picture) {
-  const CATALOGUE_ENTRY *Entry = FindPicture(Picture);
+  const KEY_PICTURE_INFO *Entry = FindPicture(Picture);
   return Entry != nullptr ? Entry->Name : "(not a catalogued picture)";
 }
 
 // The picture of a catalogue name, or nullptr.
 const KEY_CAP_IMAGE *PictureByName(const char *Name) {
-  for (const CATALOGUE_ENTRY &Entry : kCatalogue) {
+  for (const KEY_PICTURE_INFO &Entry : mKeyPictureCatalogue) {
     if (std::strcmp(Entry.Name, Name) == 0) {
-      return Entry.Picture;
+      return Entry.Pixels;
     }
   }
   return nullptr;
@@ -310,14 +256,14 @@ std::vector<RUN> FindRuns(const LAYOUT_CASE &L) {
 
 }  // namespace
 
-// The layout checks below name pictures through this catalogue, so it must
+// The layout checks below name pictures through the picture catalogue, so it must
 // name 104 different pictures, each declared at its stored size.
 TEST(PictureCatalogue, NamesDistinctPicturesAtTheirStoredSizes) {
   std::set<const KEY_CAP_IMAGE *> Pictures;
   std::set<std::string> Names;
-  for (const CATALOGUE_ENTRY &Entry : kCatalogue) {
-    EXPECT_EQ(Entry.DeclaredBytes, Entry.Width * Entry.Height * sizeof(KEY_CAP_IMAGE)) << Entry.Name;
-    Pictures.insert(Entry.Picture);
+  for (const KEY_PICTURE_INFO &Entry : mKeyPictureCatalogue) {
+    EXPECT_EQ(Entry.Bytes, Entry.Width * Entry.Height * sizeof(KEY_CAP_IMAGE)) << Entry.Name;
+    Pictures.insert(Entry.Pixels);
     Names.insert(Entry.Name);
   }
   EXPECT_EQ(Pictures.size(), 104u);
@@ -367,7 +313,7 @@ TEST(LayoutTables, EveryPictureIsAStoredKeyPicture) {
   for (const LAYOUT_CASE &L : kLayouts) {
     for (UINTN Cell = 0; Cell < CellCount(L); ++Cell) {
       SCOPED_TRACE(std::string(L.Name) + " cell " + std::to_string(Cell));
-      const CATALOGUE_ENTRY *Entry = FindPicture(L.Table[Cell].Picture);
+      const KEY_PICTURE_INFO *Entry = FindPicture(L.Table[Cell].Picture);
       ASSERT_NE(Entry, nullptr);
       // The cell drawing reads 32-pixel rows down to row 33.
       EXPECT_EQ(Entry->Width, 32u) << Entry->Name;
