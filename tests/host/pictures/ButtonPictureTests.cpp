@@ -1,18 +1,19 @@
 // The three 54 x 40 button pictures: size, palette, the bands row by row and
 // where their legends sit.
 #include "KeyMap.h"
+#include "PictureTestSupport.h"
 #include "render/pictures/KeyPictures.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
 namespace {
 
-typedef EFI_GRAPHICS_OUTPUT_BLT_PIXEL PIXEL;
+using namespace PictureTest;
 
 constexpr PIXEL kSide = {0xC9, 0xC5, 0xCB, 0};
 constexpr PIXEL kDark = {0xB9, 0xB3, 0xBA, 0};
@@ -20,19 +21,6 @@ constexpr PIXEL kLight = {0xD9, 0xD7, 0xDC, 0};
 constexpr PIXEL kPanel = {0x33, 0x00, 0x00, 0};
 constexpr PIXEL kCream = {0xCC, 0xFF, 0xFF, 0};
 constexpr PIXEL kGreen = {0x66, 0xCA, 0x33, 0};
-
-bool Same(const PIXEL &A, const PIXEL &B) { return A.Blue == B.Blue && A.Green == B.Green && A.Red == B.Red; }
-
-std::string ColorName(const PIXEL &P) {
-  char Text[32];
-  std::snprintf(Text, sizeof(Text), "(B %02X, G %02X, R %02X)", P.Blue, P.Green, P.Red);
-  return Text;
-}
-
-struct BOX {
-  UINTN X0, Y0, X1, Y1;
-  bool Contains(UINTN X, UINTN Y) const { return X >= X0 && X <= X1 && Y >= Y0 && Y <= Y1; }
-};
 
 // What a row holds across columns 2..51.
 enum ROW_KIND { Dark, Light, Panel };
@@ -53,26 +41,31 @@ const std::vector<BOX> kKeyboardKeys = {
     {6, 27, 11, 32},  {18, 27, 35, 32}, {42, 27, 47, 32},
 };
 
-struct BUTTON {
-  const char *Name;
-  const KEY_CAP_IMAGE *Pixels;
-  size_t Bytes;
+// What the catalogue says a button picture is.
+struct BUTTON_EXPECTATION {
   std::vector<ROW_KIND> Rows;
   PIXEL Legend;
   std::vector<BOX> Boxes;
   bool SolidBoxes;
 };
 
-const std::vector<BUTTON> &Buttons() {
-  static const std::vector<BUTTON> Cases = {
+// The expectations by picture name.
+const std::map<std::string, BUTTON_EXPECTATION> &ButtonExpectations() {
+  static const std::map<std::string, BUTTON_EXPECTATION> Expectations = {
       // The Esc button's last row repeats its top row.
-      {"mEscButtonImage", mEscButtonImage, sizeof(mEscButtonImage), BandRows(34, {Dark}), kCream,
-       {{11, 8, 18, 30}, {23, 14, 30, 30}, {35, 14, 42, 30}}, false},
-      {"mKeyboardButtonActiveImage", mKeyboardButtonActiveImage, sizeof(mKeyboardButtonActiveImage), BandRows(35, {}),
-       kGreen, kKeyboardKeys, true},
-      {"mKeyboardButtonInactiveImage", mKeyboardButtonInactiveImage, sizeof(mKeyboardButtonInactiveImage),
-       BandRows(35, {}), kCream, kKeyboardKeys, true},
+      {"mEscButtonImage",
+       {BandRows(34, {Dark}), kCream, {{11, 8, 18, 30}, {23, 14, 30, 30}, {35, 14, 42, 30}}, false}},
+      {"mKeyboardButtonActiveImage", {BandRows(35, {}), kGreen, kKeyboardKeys, true}},
+      {"mKeyboardButtonInactiveImage", {BandRows(35, {}), kCream, kKeyboardKeys, true}},
   };
+  return Expectations;
+}
+
+typedef PICTURE_CASE<BUTTON_EXPECTATION> BUTTON;
+
+// The listed pictures with their expectations, in list order.
+const std::vector<BUTTON> &Buttons() {
+  static const std::vector<BUTTON> Cases = ListedCases(ButtonExpectations());
   return Cases;
 }
 
@@ -131,11 +124,13 @@ TEST_P(ButtonPicture, EveryLegendBoxHoldsLegend) {
   }
 }
 
-void PrintTo(const BUTTON &Case, std::ostream *Out) { *Out << Case.Name; }
+INSTANTIATE_TEST_SUITE_P(Catalogue, ButtonPicture, ::testing::ValuesIn(Buttons()), CaseName<BUTTON_EXPECTATION>);
 
-std::string ButtonName(const ::testing::TestParamInfo<BUTTON> &Info) { return Info.param.Name; }
-
-INSTANTIATE_TEST_SUITE_P(Catalogue, ButtonPicture, ::testing::ValuesIn(Buttons()), ButtonName);
+// The cases come from the picture list: a button the list gains without an
+// expectation, or one the list loses, must not go unchecked.
+TEST(ButtonPictureList, EveryButtonIsExpectedAndEveryExpectationListed) {
+  ExpectListAndExpectationsAgree(ButtonExpectations(), BUTTON_WIDTH);
+}
 
 // The Esc button ends dark, dark, light, light, then a row like its top row;
 // the keyboard button ends dark, dark, light, light.

@@ -1,20 +1,22 @@
-// The stored key and button pictures: sizes, colours, the anatomy of a key
-// picture (frame, face, legend boxes, drawn centre), the open sides of the
-// pieces, the inverted looks and the button bands, checked pixel by pixel
-// against a table of what each picture must be.
+// The stored key pictures: sizes, colours, the anatomy of a key picture
+// (frame, face, legend boxes, drawn centre), the open sides of the pieces and
+// the inverted looks, checked pixel by pixel on every key picture of the
+// picture list against what the catalogue says it must be.
 #include "KeyMap.h"
+#include "PictureTestSupport.h"
 #include "render/pictures/KeyPictures.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstring>
+#include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace {
 
-typedef EFI_GRAPHICS_OUTPUT_BLT_PIXEL PIXEL;
+using namespace PictureTest;
 
 // The four key colours as bytes (Blue, Green, Red, Reserved), written out here
 // rather than taken from the driver's constants, so that a wrong constant
@@ -24,97 +26,86 @@ constexpr PIXEL kFace = {0x41, 0x32, 0x32, 0};
 constexpr PIXEL kLegend = {0xFE, 0xFF, 0xFF, 0};
 constexpr PIXEL kHighlight = {0xFF, 0xFF, 0xFF, 0};
 
-// Columns X0..X1, rows Y0..Y1, inclusive.
-struct BOX {
-  UINTN X0, Y0, X1, Y1;
-  bool Contains(UINTN X, UINTN Y) const { return X >= X0 && X <= X1 && Y >= Y0 && Y <= Y1; }
-};
-
 enum LOOK { Normal, Inverted };
 enum OPEN : UINT8 { Closed = 0, OpenLeft = 1, OpenRight = 2, OpenBoth = 3 };
 
-struct KEY_CASE {
-  const char *Name;
-  const KEY_CAP_IMAGE *Pixels;
-  size_t Bytes;    // sizeof the stored array
-  UINTN Height;    // rows as the catalogue gives them
+// What the catalogue says a key picture is.
+struct KEY_EXPECTATION {
+  UINTN Height;  // rows as the catalogue gives them
   LOOK Look;
   UINT8 Open;
-  bool Drawn;      // reaches the screen through a key cell
+  bool Drawn;               // reaches the screen through a key cell
   std::vector<BOX> Legend;  // every legend pixel lies in one of these; each holds some
 };
 
-#define KEY(Name, Height, Look, Open, Drawn, ...) \
-  KEY_CASE{#Name, Name, sizeof(Name), Height, Look, Open, Drawn, {__VA_ARGS__}}
-#define LETTER(Name) KEY(Name, 38, Normal, Closed, true, BOX{7, 7, 20, 15}, BOX{16, 22, 24, 30})
-#define SHIFTED_DIGIT(Name) KEY(Name, 38, Normal, Closed, true, BOX{7, 7, 14, 15}, BOX{16, 22, 24, 30})
-#define DIGIT(Name) KEY(Name, 38, Normal, Closed, true, BOX{11, 14, 20, 22})
-#define FUNCTION(Name, Height) KEY(Name, Height, Normal, Closed, true, BOX{6, 14, 25, 23})
-#define SYMBOL_PAIR(Name) KEY(Name, 38, Normal, Closed, true, BOX{7, 7, 15, 17}, BOX{7, 21, 17, 30})
-#define PAD_SYMBOL(Name) KEY(Name, 38, Normal, Closed, true, BOX{7, 8, 15, 15})
-#define WORD(Name, Height, Look, Left, Right) KEY(Name, Height, Look, Closed, true, BOX{Left, 16, Right, 21})
+// A key picture drawn in a layout cell, normal look, closed frame.
+KEY_EXPECTATION Drawn(std::vector<BOX> Legend, UINTN Height = 38) { return {Height, Normal, Closed, true, Legend}; }
 
-const std::vector<KEY_CASE> &KeyCases() {
-  static const std::vector<KEY_CASE> Cases = {
-      LETTER(mLetterAKeyImage), LETTER(mLetterBKeyImage), LETTER(mLetterCKeyImage), LETTER(mLetterDKeyImage),
-      LETTER(mLetterEKeyImage), LETTER(mLetterFKeyImage), LETTER(mLetterGKeyImage), LETTER(mLetterHKeyImage),
-      LETTER(mLetterIKeyImage), LETTER(mLetterJKeyImage), LETTER(mLetterKKeyImage), LETTER(mLetterLKeyImage),
-      LETTER(mLetterMKeyImage), LETTER(mLetterNKeyImage), LETTER(mLetterOKeyImage), LETTER(mLetterPKeyImage),
-      LETTER(mLetterQKeyImage), LETTER(mLetterRKeyImage), LETTER(mLetterSKeyImage), LETTER(mLetterTKeyImage),
-      LETTER(mLetterUKeyImage), LETTER(mLetterVKeyImage), LETTER(mLetterWKeyImage), LETTER(mLetterXKeyImage),
-      LETTER(mLetterYKeyImage), LETTER(mLetterZKeyImage),
-      KEY(mUpKeyImage, 38, Normal, Closed, true, BOX{11, 11, 20, 26}),
-      KEY(mDownKeyImage, 38, Normal, Closed, true, BOX{11, 11, 20, 26}),
-      KEY(mLeftKeyImage, 38, Normal, Closed, true, BOX{8, 14, 23, 23}),
-      KEY(mRightKeyImage, 38, Normal, Closed, true, BOX{8, 14, 23, 23}),
-      KEY(mBackspaceKeyImage, 38, Normal, Closed, true, BOX{5, 12, 26, 16}, BOX{6, 19, 23, 26}),
-      KEY(mBackspacePieceImage, 38, Normal, OpenBoth, true, BOX{5, 12, 26, 16}, BOX{6, 19, 23, 26}),
-      WORD(mEnterKeyImage, 38, Normal, 5, 26),
-      KEY(mEnterLeftHalfImage, 38, Normal, OpenRight, false, BOX{0, 16, 31, 21}),
-      KEY(mEnterRightHalfImage, 38, Normal, OpenLeft, false, BOX{0, 16, 31, 21}),
-      WORD(mEscKeyImage, 38, Normal, 5, 26),
-      WORD(mCapsLockKeyImage, 38, Normal, 5, 26),
-      WORD(mCapsLockOnKeyImage, 38, Inverted, 5, 26),
-      SHIFTED_DIGIT(mShiftedDigit1KeyImage), SHIFTED_DIGIT(mShiftedDigit2KeyImage),
-      SHIFTED_DIGIT(mShiftedDigit3KeyImage), SHIFTED_DIGIT(mShiftedDigit4KeyImage),
-      SHIFTED_DIGIT(mShiftedDigit5KeyImage), SHIFTED_DIGIT(mShiftedDigit6KeyImage),
-      SHIFTED_DIGIT(mShiftedDigit7KeyImage), SHIFTED_DIGIT(mShiftedDigit8KeyImage),
-      SHIFTED_DIGIT(mShiftedDigit9KeyImage), SHIFTED_DIGIT(mShiftedDigit0KeyImage),
-      DIGIT(mDigit1KeyImage), DIGIT(mDigit2KeyImage), DIGIT(mDigit3KeyImage), DIGIT(mDigit4KeyImage),
-      DIGIT(mDigit5KeyImage), DIGIT(mDigit6KeyImage), DIGIT(mDigit7KeyImage), DIGIT(mDigit8KeyImage),
-      DIGIT(mDigit9KeyImage), DIGIT(mDigit0KeyImage),
-      FUNCTION(mF1KeyImage, 38), FUNCTION(mF2KeyImage, 38), FUNCTION(mF3KeyImage, 38), FUNCTION(mF4KeyImage, 37),
-      FUNCTION(mF5KeyImage, 38), FUNCTION(mF6KeyImage, 38), FUNCTION(mF7KeyImage, 38), FUNCTION(mF8KeyImage, 38),
-      FUNCTION(mF9KeyImage, 38), FUNCTION(mF10KeyImage, 38), FUNCTION(mF11KeyImage, 38),
-      FUNCTION(mF12KeyImage, 38),
-      SYMBOL_PAIR(mMinusKeyImage), SYMBOL_PAIR(mEqualsKeyImage), SYMBOL_PAIR(mLeftBracketKeyImage),
-      SYMBOL_PAIR(mRightBracketKeyImage), SYMBOL_PAIR(mSemicolonKeyImage), SYMBOL_PAIR(mQuoteKeyImage),
-      SYMBOL_PAIR(mCommaKeyImage), SYMBOL_PAIR(mPeriodKeyImage),
-      KEY(mPadPeriodKeyImage, 38, Normal, Closed, true, BOX{14, 17, 16, 19}),
-      SYMBOL_PAIR(mSlashKeyImage), SYMBOL_PAIR(mGraveKeyImage), SYMBOL_PAIR(mBackslashKeyImage),
-      WORD(mShiftKeyImage, 39, Normal, 5, 26), WORD(mShiftLatchedKeyImage, 39, Inverted, 5, 26),
-      WORD(mCtrlKeyImage, 39, Normal, 7, 24), WORD(mCtrlLatchedKeyImage, 39, Inverted, 7, 24),
-      WORD(mAltKeyImage, 38, Normal, 7, 24), WORD(mAltLatchedKeyImage, 38, Inverted, 7, 24),
-      PAD_SYMBOL(mPadPlusKeyImage), PAD_SYMBOL(mPadMinusKeyImage), PAD_SYMBOL(mPadMultiplyKeyImage),
-      PAD_SYMBOL(mPadDivideKeyImage),
-      KEY(mKeyPieceLeftImage, 38, Normal, OpenRight, true),
-      KEY(mKeyPieceMiddleImage, 38, Normal, OpenBoth, true),
-      KEY(mKeyPieceRightImage, 38, Normal, OpenLeft, true),
-      KEY(mPageDownKeyImage, 38, Normal, Closed, true, BOX{9, 7, 22, 29}),
-      KEY(mPageUpKeyImage, 38, Normal, Closed, true, BOX{9, 7, 22, 29}),
-      KEY(mNumbersToggleKeyImage, 38, Normal, Closed, true, BOX{7, 12, 25, 18}),
-      KEY(mLettersToggleKeyImage, 38, Normal, Closed, true, BOX{5, 13, 25, 19}),
-      KEY(mBlankKeyImage, 38, Normal, Closed, false),
-  };
-  return Cases;
+// A word key (CAP, ESC, ENT, Shift, Ctrl, Alt): one line on rows 16..21.
+KEY_EXPECTATION Word(UINTN Left, UINTN Right, LOOK Look, UINTN Height = 38) {
+  return {Height, Look, Closed, true, {BOX{Left, 16, Right, 21}}};
 }
 
-bool Same(const PIXEL &A, const PIXEL &B) { return A.Blue == B.Blue && A.Green == B.Green && A.Red == B.Red; }
+// The expectations by picture name; the families are named by their pattern.
+const std::map<std::string, KEY_EXPECTATION> &KeyExpectations() {
+  static const std::map<std::string, KEY_EXPECTATION> Expectations = [] {
+    std::map<std::string, KEY_EXPECTATION> E;
+    const auto Add = [&E](std::vector<std::string> Names, const KEY_EXPECTATION &Expected) {
+      for (const std::string &Name : Names) {
+        if (!E.emplace(Name, Expected).second) {
+          throw std::logic_error(Name + " is expected twice");
+        }
+      }
+    };
+    for (char Letter = 'A'; Letter <= 'Z'; Letter++) {
+      Add({std::string("mLetter") + Letter + "KeyImage"}, Drawn({BOX{7, 7, 20, 15}, BOX{16, 22, 24, 30}}));
+    }
+    for (char Digit = '0'; Digit <= '9'; Digit++) {
+      Add({std::string("mShiftedDigit") + Digit + "KeyImage"}, Drawn({BOX{7, 7, 14, 15}, BOX{16, 22, 24, 30}}));
+      Add({std::string("mDigit") + Digit + "KeyImage"}, Drawn({BOX{11, 14, 20, 22}}));
+    }
+    for (int Number = 1; Number <= 12; Number++) {
+      Add({"mF" + std::to_string(Number) + "KeyImage"}, Drawn({BOX{6, 14, 25, 23}}, Number == 4 ? 37 : 38));
+    }
+    Add({"mMinusKeyImage", "mEqualsKeyImage", "mLeftBracketKeyImage", "mRightBracketKeyImage", "mSemicolonKeyImage",
+         "mQuoteKeyImage", "mCommaKeyImage", "mPeriodKeyImage", "mSlashKeyImage", "mGraveKeyImage",
+         "mBackslashKeyImage"},
+        Drawn({BOX{7, 7, 15, 17}, BOX{7, 21, 17, 30}}));
+    Add({"mPadPlusKeyImage", "mPadMinusKeyImage", "mPadMultiplyKeyImage", "mPadDivideKeyImage"},
+        Drawn({BOX{7, 8, 15, 15}}));
+    Add({"mPadPeriodKeyImage"}, Drawn({BOX{14, 17, 16, 19}}));
+    Add({"mUpKeyImage", "mDownKeyImage"}, Drawn({BOX{11, 11, 20, 26}}));
+    Add({"mLeftKeyImage", "mRightKeyImage"}, Drawn({BOX{8, 14, 23, 23}}));
+    Add({"mBackspaceKeyImage"}, Drawn({BOX{5, 12, 26, 16}, BOX{6, 19, 23, 26}}));
+    Add({"mBackspacePieceImage"}, {38, Normal, OpenBoth, true, {BOX{5, 12, 26, 16}, BOX{6, 19, 23, 26}}});
+    Add({"mEnterKeyImage", "mEscKeyImage", "mCapsLockKeyImage"}, Word(5, 26, Normal));
+    Add({"mCapsLockOnKeyImage"}, Word(5, 26, Inverted));
+    Add({"mEnterLeftHalfImage"}, {38, Normal, OpenRight, false, {BOX{0, 16, 31, 21}}});
+    Add({"mEnterRightHalfImage"}, {38, Normal, OpenLeft, false, {BOX{0, 16, 31, 21}}});
+    Add({"mShiftKeyImage"}, Word(5, 26, Normal, 39));
+    Add({"mShiftLatchedKeyImage"}, Word(5, 26, Inverted, 39));
+    Add({"mCtrlKeyImage"}, Word(7, 24, Normal, 39));
+    Add({"mCtrlLatchedKeyImage"}, Word(7, 24, Inverted, 39));
+    Add({"mAltKeyImage"}, Word(7, 24, Normal));
+    Add({"mAltLatchedKeyImage"}, Word(7, 24, Inverted));
+    Add({"mKeyPieceLeftImage"}, {38, Normal, OpenRight, true, {}});
+    Add({"mKeyPieceMiddleImage"}, {38, Normal, OpenBoth, true, {}});
+    Add({"mKeyPieceRightImage"}, {38, Normal, OpenLeft, true, {}});
+    Add({"mPageDownKeyImage", "mPageUpKeyImage"}, Drawn({BOX{9, 7, 22, 29}}));
+    Add({"mNumbersToggleKeyImage"}, Drawn({BOX{7, 12, 25, 18}}));
+    Add({"mLettersToggleKeyImage"}, Drawn({BOX{5, 13, 25, 19}}));
+    Add({"mBlankKeyImage"}, {38, Normal, Closed, false, {}});
+    return E;
+  }();
+  return Expectations;
+}
 
-std::string ColorName(const PIXEL &P) {
-  char Text[32];
-  std::snprintf(Text, sizeof(Text), "(B %02X, G %02X, R %02X)", P.Blue, P.Green, P.Red);
-  return Text;
+typedef PICTURE_CASE<KEY_EXPECTATION> KEY_CASE;
+
+// The listed pictures with their expectations, in list order.
+const std::vector<KEY_CASE> &KeyCases() {
+  static const std::vector<KEY_CASE> Cases = ListedCases(KeyExpectations());
+  return Cases;
 }
 
 struct LOOK_COLORS {
@@ -195,11 +186,13 @@ TEST_P(KeyPicture, EveryLegendBoxHoldsLegend) {
   }
 }
 
-void PrintTo(const KEY_CASE &Case, std::ostream *Out) { *Out << Case.Name; }
+INSTANTIATE_TEST_SUITE_P(Catalogue, KeyPicture, ::testing::ValuesIn(KeyCases()), CaseName<KEY_EXPECTATION>);
 
-std::string CaseName(const ::testing::TestParamInfo<KEY_CASE> &Info) { return Info.param.Name; }
-
-INSTANTIATE_TEST_SUITE_P(Catalogue, KeyPicture, ::testing::ValuesIn(KeyCases()), CaseName);
+// The cases come from the picture list: a key picture the list gains without
+// an expectation, or one the list loses, must not go unchecked.
+TEST(KeyPictureList, EveryKeyPictureIsExpectedAndEveryExpectationListed) {
+  ExpectListAndExpectationsAgree(KeyExpectations(), KEY_PICTURE_WIDTH);
+}
 
 // The joined-piece test reads (30, 4) and (0, 4): face means open.
 TEST(KeyPictureJoin, TestPixelsTellTheOpenSides) {
