@@ -15,13 +15,6 @@ namespace {
 
 using namespace PictureTest;
 
-constexpr PIXEL kSide = {0xC9, 0xC5, 0xCB, 0};
-constexpr PIXEL kDark = {0xB9, 0xB3, 0xBA, 0};
-constexpr PIXEL kLight = {0xD9, 0xD7, 0xDC, 0};
-constexpr PIXEL kPanel = {0x33, 0x00, 0x00, 0};
-constexpr PIXEL kCream = {0xCC, 0xFF, 0xFF, 0};
-constexpr PIXEL kGreen = {0x66, 0xCA, 0x33, 0};
-
 // What a row holds across columns 2..51.
 enum ROW_KIND { Dark, Light, Panel };
 

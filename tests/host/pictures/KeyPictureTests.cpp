@@ -18,14 +18,6 @@ namespace {
 
 using namespace PictureTest;
 
-// The four key colours as bytes (Blue, Green, Red, Reserved), written out here
-// rather than taken from the driver's constants, so that a wrong constant
-// shows up as pictures of the wrong colour.
-constexpr PIXEL kBorder = {0x01, 0x00, 0x00, 0};
-constexpr PIXEL kFace = {0x41, 0x32, 0x32, 0};
-constexpr PIXEL kLegend = {0xFE, 0xFF, 0xFF, 0};
-constexpr PIXEL kHighlight = {0xFF, 0xFF, 0xFF, 0};
-
 enum LOOK { Normal, Inverted };
 enum OPEN : UINT8 { Closed = 0, OpenLeft = 1, OpenRight = 2, OpenBoth = 3 };
 

@@ -17,6 +17,21 @@ namespace PictureTest {
 
 typedef EFI_GRAPHICS_OUTPUT_BLT_PIXEL PIXEL;
 
+// The colours as bytes (Blue, Green, Red, Reserved), written out here rather
+// than taken from the driver's constants, so that a wrong constant shows up
+// as pictures of the wrong colour. The four key colours:
+constexpr PIXEL kBorder = {0x01, 0x00, 0x00, 0};
+constexpr PIXEL kFace = {0x41, 0x32, 0x32, 0};
+constexpr PIXEL kLegend = {0xFE, 0xFF, 0xFF, 0};
+constexpr PIXEL kHighlight = {0xFF, 0xFF, 0xFF, 0};
+// and the button palette.
+constexpr PIXEL kSide = {0xC9, 0xC5, 0xCB, 0};
+constexpr PIXEL kDark = {0xB9, 0xB3, 0xBA, 0};
+constexpr PIXEL kLight = {0xD9, 0xD7, 0xDC, 0};
+constexpr PIXEL kPanel = {0x33, 0x00, 0x00, 0};
+constexpr PIXEL kCream = {0xCC, 0xFF, 0xFF, 0};
+constexpr PIXEL kGreen = {0x66, 0xCA, 0x33, 0};
+
 // Columns X0..X1, rows Y0..Y1, inclusive.
 struct BOX {
   UINTN X0, Y0, X1, Y1;
