@@ -1,8 +1,7 @@
 // The driver's key and button pictures. Each array of the picture list is
 // painted at compile time by the builder call its entry names (builders
-// below) and stored as raw pixels; only rows 4..33 and
-// columns 4..27 of a key picture reach the screen, so every legend sits
-// inside that centre.
+// below) and stored as raw pixels; only rows 4..33 and columns 4..27 of a
+// key picture reach the screen, so every legend sits inside that centre.
 #include "render/pictures/KeyPictures.h"
 
 #include "render/pictures/KeyPictureBuilder.h"
