@@ -183,8 +183,13 @@ EFI_STATUS EFIAPI InitializeKeyboard(ON_SCREEN_KEYBOARD_PROTOCOL *This) {
 
   AllocateKeyboardBuffers(Private, KEY_CELL_WIDTH, KEY_CELL_HEIGHT);
   // A console input left behind by a failed uninstall is kept, never doubled.
+  // One that cannot be installed leaves the driver uninitialized, so that the
+  // next call tries again.
   if (mVirtualConIn.ConInHandle == NULL) {
-    InstallVirtualConIn(Private);
+    EFI_STATUS Status = InstallVirtualConIn(Private);
+    if (EFI_ERROR(Status)) {
+      return Status;
+    }
   }
   if (Private->Gop == NULL && EFI_ERROR(LocateInto(&gEfiGraphicsOutputProtocolGuid, (VOID **)&Private->Gop))) {
     return EFI_NOT_FOUND;

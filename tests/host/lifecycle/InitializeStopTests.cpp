@@ -71,6 +71,43 @@ TEST_F(InitializeTest, MissingPointerDeviceKeepsTheGraphicsOutputFound) {
   EXPECT_EQ(ConsoleInputHandles(), 1u);
 }
 
+// A console input that cannot be installed fails the initialization with
+// its status, and the next call installs it.
+TEST_F(InitializeTest, FailedConsoleInputInstallFailsAndIsRetried) {
+  struct Case {
+    const char *What;
+    const char *Service;
+    bool BuffersFirst;  // the buffers already made, so the ring is the first allocation
+  } Cases[] = {
+      {"wait event", "CreateEvent", false},
+      {"key ring", "AllocatePool", true},
+      {"protocol install", "InstallMultipleProtocolInterfaces", false},
+  };
+  for (const Case &C : Cases) {
+    SCOPED_TRACE(C.What);
+    ResetFirmwareAndDriver();
+    BeforeEntry();
+    Private = RunDriverEntry().Private;
+    ASSERT_NE(Private, nullptr);
+    Osk = &Private->Protocol;
+    if (C.BuffersFirst) {
+      AllocateKeyboardBuffers(Private, KEY_CELL_WIDTH, KEY_CELL_HEIGHT);
+    }
+    Sim::FailNthCall(C.Service, 1, EFI_OUT_OF_RESOURCES);
+    EXPECT_EQ(Initialize(), EFI_OUT_OF_RESOURCES);
+    Sim::ClearFaults();
+    EXPECT_FALSE(Private->Initialized);
+    EXPECT_EQ(mVirtualConIn.ConInHandle, nullptr);
+    EXPECT_EQ(ConsoleInputHandles(), 0u);
+
+    EXPECT_EQ(Initialize(), EFI_SUCCESS);
+    EXPECT_TRUE(Private->Initialized);
+    EXPECT_NE(mVirtualConIn.ConInHandle, nullptr);
+    EXPECT_EQ(ConsoleInputHandles(), 1u);
+    EXPECT_EQ(Stop(), EFI_SUCCESS);
+  }
+}
+
 TEST_F(InitializeTest, GraphicsOutputGivenThroughSlot14IsTheOneUsed) {
   Sim::GraphicsOutput Other(1024, 768);
   ASSERT_EQ(Osk->SetGraphicsOutput(Osk, Other.Interface(), FALSE), EFI_SUCCESS);
