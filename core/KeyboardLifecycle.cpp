@@ -7,6 +7,7 @@
 #include "render/pictures/KeyPictures.h"
 
 KEYBOARD_LISTENER_PROTOCOL *mKeyboardListener;
+BOOLEAN mBackgroundSaved;
 UINTN mShiftKeyIndex;
 UINTN mCtrlKeyIndex;
 UINTN mAltKeyIndex;
@@ -163,10 +164,13 @@ STATIC VOID DrawAllKeys(ON_SCREEN_KEYBOARD_PRIVATE *Private) {
   }
 }
 
-// Puts the saved background back over the keyboard rectangle, clipped to
-// the screen.
+// Puts the background that this show saved back over the keyboard
+// rectangle, clipped to the screen. A buffer whose capture failed, or that
+// no show filled, holds no screen and is never drawn.
 STATIC VOID RestoreSavedBackground(ON_SCREEN_KEYBOARD_PRIVATE *Private) {
-  if (Private->CallerManagedScreen || Private->SavedBackground == NULL || Private->Gop == NULL) {
+  BOOLEAN Saved = mBackgroundSaved;
+  mBackgroundSaved = FALSE;
+  if (!Saved || Private->CallerManagedScreen || Private->SavedBackground == NULL) {
     return;
   }
   BltKeyboardArea(Private, Private->SavedBackground, EfiBltBufferToVideo);
@@ -257,8 +261,9 @@ EFI_STATUS EFIAPI ShowKeyboard(ON_SCREEN_KEYBOARD_PROTOCOL *This) {
   }
 
   ComputeShowGeometry(Private);
+  mBackgroundSaved = FALSE;
   if (!Private->CallerManagedScreen) {
-    CaptureKeyboardArea(Private, Private->SavedBackground);
+    mBackgroundSaved = !EFI_ERROR(BltKeyboardArea(Private, Private->SavedBackground, EfiBltVideoToBltBuffer));
   }
   mLetterKeyCount = 0;
   mEnterDrawState = 1;

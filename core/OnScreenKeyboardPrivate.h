@@ -180,6 +180,9 @@ extern VOID *mTextOutRegistration;
 extern BOOLEAN mKeyboardMoved;
 // The keyboard listener, found at a show or hide and then kept.
 extern KEYBOARD_LISTENER_PROTOCOL *mKeyboardListener;
+// SavedBackground holds the screen that the show now on screen saved; only
+// that is ever put back.
+extern BOOLEAN mBackgroundSaved;
 // Cell indices of the modifier cells of the last drawn layout.
 extern UINTN mShiftKeyIndex;
 extern UINTN mCtrlKeyIndex;

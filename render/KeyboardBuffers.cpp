@@ -104,6 +104,7 @@ VOID AllocateKeyboardBuffers(ON_SCREEN_KEYBOARD_PRIVATE *Private, UINTN CellWidt
 VOID FreeKeyboardBuffers(ON_SCREEN_KEYBOARD_PRIVATE *Private) {
   FreeAndClear((VOID **)&mCurrentKeyMap);
   FreeAndClear((VOID **)&Private->SavedBackground);
+  mBackgroundSaved = FALSE;
   FreeAndClear((VOID **)&Private->ScreenCapture);
   FreeAndClear((VOID **)&Private->KeyboardImage);
   FreeAndClear((VOID **)&Private->CellBuffer);

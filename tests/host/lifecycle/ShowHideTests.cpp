@@ -467,6 +467,54 @@ TEST_F(ShowHideTest, FailedTimerCancelIsReportedAndTheHideCompletes) {
   EXPECT_EQ(Sim::ListenerHiddenCount(), 1u);
 }
 
+// The hide puts back only a background that its show saved: not after a
+// failed capture, not after the show of a caller-managed screen whose
+// caller handed the screen back while it was shown.
+TEST_F(ShowHideTest, HideRestoresOnlyABackgroundItsShowSaved) {
+  enum class Way { FailedCapture, CallerManagedUntilShown };
+  for (Way Case : {Way::FailedCapture, Way::CallerManagedUntilShown}) {
+    SCOPED_TRACE(Case == Way::FailedCapture ? "failed capture" : "caller-managed until shown");
+    ASSERT_EQ(Initialize(), EFI_SUCCESS);
+    Gop->FillPattern();
+    if (Case == Way::FailedCapture) {
+      Gop->FailNthBlt(1, EFI_DEVICE_ERROR);
+    } else {
+      ASSERT_EQ(Osk->SetGraphicsOutput(Osk, Gop->Interface(), TRUE), EFI_SUCCESS);
+    }
+    ASSERT_EQ(Show(), EFI_SUCCESS);
+    if (Case == Way::CallerManagedUntilShown) {
+      ASSERT_EQ(Osk->SetGraphicsOutput(Osk, Gop->Interface(), FALSE), EFI_SUCCESS);
+    }
+    std::string Why;
+    ASSERT_TRUE(ScreenShowsKeyboardImage(&Why)) << Why;
+    std::vector<Sim::PIXEL> Shown = Gop->Snapshot();
+
+    Gop->ClearBltLog();
+    EXPECT_EQ(Hide(), EFI_SUCCESS);
+    EXPECT_EQ(BltCount(EfiBltBufferToVideo), 0u);
+    EXPECT_TRUE(Gop->CompareRect(0, 0, 800, 600, Shown.data(), 0, true, &Why)) << Why;
+    EXPECT_FALSE(Private->KeyboardVisible);
+    EXPECT_EQ(Stop(), EFI_SUCCESS);
+  }
+}
+
+// A restore that the graphics output refuses still ends the hide.
+TEST_F(ShowHideTest, FailedRestoreStillCompletesTheHide) {
+  ASSERT_EQ(Initialize(), EFI_SUCCESS);
+  ASSERT_EQ(Show(), EFI_SUCCESS);
+  Gop->ClearBltLog();
+  Gop->FailNthBlt(1, EFI_DEVICE_ERROR);
+  EXPECT_EQ(Hide(), EFI_SUCCESS);
+  ASSERT_EQ(Gop->BltLog().size(), 1u);
+  EXPECT_TRUE(Gop->BltLog()[0].Faulted);
+  EXPECT_EQ(Gop->BltLog()[0].Buffer, Private->SavedBackground);
+  EXPECT_FALSE(Private->KeyboardVisible);
+  EXPECT_FALSE(Private->Protocol.KeyboardShown);
+  EXPECT_FALSE(Private->Hiding);
+  EXPECT_FALSE(Sim::GetTimer(Private->PollTimerEvent).Armed);
+  EXPECT_EQ(Sim::ListenerHiddenCount(), 1u);
+}
+
 // Each way of having nothing to draw from.
 enum class NotReady {
   BeforeInitialize,
