@@ -255,6 +255,50 @@ TEST_F(SlotsTest, MergeComparesBlueGreenRed) {
   Osk->HideKeyboard(Osk);
 }
 
+// The key cells and slot 6's capture run at TPL_NOTIFY, where no timer's
+// redraw can come between their steps.
+TEST_F(SlotsTest, CellDrawsAndTheSlot6CaptureRunAtNotify) {
+  Gop.ClearBltLog();
+  Show();
+  size_t Cells = 0;
+  for (const Sim::BltRecord &Blt : Gop.BltLog()) {
+    if (Blt.Operation == EfiBltBufferToVideo && Blt.Width < Private->KeyboardWidth) {
+      EXPECT_EQ(Blt.Tpl, static_cast<EFI_TPL>(TPL_NOTIFY)) << "cell at " << Blt.DestinationX << "," << Blt.DestinationY;
+      Cells++;
+    }
+  }
+  EXPECT_EQ(Cells, 58u + 1u) << "58 cells and the wide Enter";
+  Gop.ClearBltLog();
+  EXPECT_FALSE(Osk->UpdateSavedBackground(Osk));
+  ASSERT_EQ(Gop.BltLog().size(), 1u);
+  EXPECT_EQ(Gop.BltLog()[0].Operation, EfiBltVideoToBltBuffer);
+  EXPECT_EQ(Gop.BltLog()[0].Tpl, static_cast<EFI_TPL>(TPL_NOTIFY));
+  Osk->HideKeyboard(Osk);
+}
+
+// One drawing call clips against and draws on the graphics output it was
+// handed, whatever the context's Gop says by then: another screen, or none.
+TEST_F(SlotsTest, ABlockIsClippedAndDrawnOnTheGraphicsOutputHandedIn) {
+  Sim::GraphicsOutput Small(320, 200);
+  ASSERT_EQ(Small.Width(), 320u);
+  Pixels Block(32 * 38, kWindow);
+  for (EFI_GRAPHICS_OUTPUT_PROTOCOL *InContext : {Small.Interface(), (EFI_GRAPHICS_OUTPUT_PROTOCOL *)NULL}) {
+    SCOPED_TRACE(InContext != NULL ? "another screen in the context" : "none in the context");
+    Private->Gop = InContext;
+    Gop.FillPattern();
+    Gop.ClearBltLog();
+    Small.ClearBltLog();
+    EXPECT_EQ(BltScreenBlock(Private, Gop.Interface(), Block.data(), EfiBltBufferToVideo, 780, 580, 32, 38),
+              EFI_SUCCESS);
+    EXPECT_TRUE(Small.BltLog().empty());
+    ASSERT_EQ(Gop.BltLog().size(), 1u);
+    EXPECT_EQ(Gop.BltLog()[0].Width, 20u);
+    EXPECT_EQ(Gop.BltLog()[0].Height, 20u);
+    EXPECT_EQ(Gop.CountPixels(780, 580, 20, 20, kWindow), 20u * 20u);
+  }
+  Private->Gop = Gop.Interface();
+}
+
 // ---------------------------------------------------------------------------
 // A keyboard that reaches past a screen edge
 // ---------------------------------------------------------------------------
