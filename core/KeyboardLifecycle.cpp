@@ -240,8 +240,14 @@ EFI_STATUS EFIAPI ShowKeyboard(ON_SCREEN_KEYBOARD_PROTOCOL *This) {
     return EFI_NOT_FOUND;
   }
   QueryKeyCellSize(Private);
-  Private->ScreenWidth = Private->Gop->Mode->Info->HorizontalResolution;
-  Private->ScreenHeight = Private->Gop->Mode->Info->VerticalResolution;
+  // Read once, so that the size and the test come from one graphics output;
+  // one without a current mode gives no screen to draw on.
+  EFI_GRAPHICS_OUTPUT_PROTOCOL *Gop = Private->Gop;
+  if (Gop == NULL || Gop->Mode == NULL || Gop->Mode->Info == NULL) {
+    return EFI_NOT_FOUND;
+  }
+  Private->ScreenWidth = Gop->Mode->Info->HorizontalResolution;
+  Private->ScreenHeight = Gop->Mode->Info->VerticalResolution;
   // A failed allocation must not give a keyboard that cannot be drawn, or
   // one whose background cannot be put back.
   if (mCurrentKeyMap == NULL || Private->SavedBackground == NULL || Private->ScreenCapture == NULL ||

@@ -363,6 +363,36 @@ TEST_F(ShowHideTest, MissingInterfacesAreReportedBeforeAnythingIsDrawn) {
   EXPECT_EQ(Hide(), EFI_SUCCESS);
 }
 
+// A graphics output without a current mode, or without its information,
+// has no screen: the show refuses it as it refuses a missing one.
+TEST_F(ShowHideTest, GraphicsOutputWithoutModeInformationIsRefused) {
+  ASSERT_EQ(Initialize(), EFI_SUCCESS);
+  EFI_GRAPHICS_OUTPUT_PROTOCOL_MODE *Mode = Gop->Interface()->Mode;
+  EFI_GRAPHICS_OUTPUT_MODE_INFORMATION *Info = Mode->Info;
+  for (bool NoMode : {true, false}) {
+    SCOPED_TRACE(NoMode ? "no Mode" : "no Info");
+    if (NoMode) {
+      Gop->Interface()->Mode = NULL;
+    } else {
+      Mode->Info = NULL;
+    }
+    Gop->ClearBltLog();
+    Pointer->ClearCalls();
+    EXPECT_EQ(Show(), EFI_NOT_FOUND);
+    Gop->Interface()->Mode = Mode;
+    Mode->Info = Info;
+    EXPECT_TRUE(Gop->BltLog().empty());
+    EXPECT_TRUE(Pointer->Calls().empty());
+    EXPECT_FALSE(Private->KeyboardVisible);
+    EXPECT_FALSE(Private->Protocol.KeyboardShown);
+    EXPECT_EQ(Private->PollTimerEvent, nullptr);
+    EXPECT_EQ(Sim::ListenerShownCount(), 0u);
+  }
+  EXPECT_EQ(Show(), EFI_SUCCESS);
+  EXPECT_EQ(Hide(), EFI_SUCCESS);
+  EXPECT_TRUE(ScreenIsPattern());
+}
+
 TEST_F(ShowHideTest, ListenerFoundLateIsToldAndTheFirstOneIsKept) {
   Sim::UninstallKeyboardListener();
   ASSERT_EQ(Initialize(), EFI_SUCCESS);
