@@ -249,9 +249,10 @@ EFI_STATUS EFIAPI ShowKeyboard(ON_SCREEN_KEYBOARD_PROTOCOL *This) {
   Private->ScreenWidth = Gop->Mode->Info->HorizontalResolution;
   Private->ScreenHeight = Gop->Mode->Info->VerticalResolution;
   // A failed allocation must not give a keyboard that cannot be drawn, or
-  // one whose background cannot be put back.
-  if (mCurrentKeyMap == NULL || Private->SavedBackground == NULL || Private->ScreenCapture == NULL ||
-      Private->KeyboardImage == NULL || Private->KeyboardWidth == 0 || Private->KeyboardHeight == 0) {
+  // one whose background cannot be put back; the screen of a caller who
+  // manages it is never put back, and ScreenCapture serves only slot 6.
+  if (mCurrentKeyMap == NULL || Private->KeyboardImage == NULL || Private->KeyboardWidth == 0 ||
+      Private->KeyboardHeight == 0 || (Private->SavedBackground == NULL && !Private->CallerManagedScreen)) {
     return EFI_NOT_READY;
   }
 

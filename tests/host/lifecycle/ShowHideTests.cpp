@@ -552,7 +552,6 @@ enum class NotReady {
   AfterStop,
   NoLayoutCopy,
   NoSavedBackground,
-  NoScreenCapture,
   NoImage,
   ZeroSize
 };
@@ -576,11 +575,11 @@ TEST_P(ShowNotReadyTest, DrawsNothingAndSetsNoFlag) {
       break;
     case NotReady::NoLayoutCopy:
     case NotReady::NoSavedBackground:
-    case NotReady::NoScreenCapture:
     case NotReady::NoImage:
-      // The layout change allocates the copy, then the three pixel buffers.
+      // The layout change allocates the copy, then SavedBackground,
+      // ScreenCapture and KeyboardImage.
       ASSERT_EQ(Initialize(), EFI_SUCCESS);
-      Sim::FailNthAllocation(1 + (unsigned)GetParam() - (unsigned)NotReady::NoLayoutCopy);
+      Sim::FailNthAllocation(GetParam() == NotReady::NoLayoutCopy ? 1 : GetParam() == NotReady::NoSavedBackground ? 2 : 4);
       ASSERT_EQ(SetLayout(LAYOUT_COMPACT), EFI_SUCCESS);
       break;
     case NotReady::ZeroSize:
@@ -606,8 +605,44 @@ TEST_P(ShowNotReadyTest, DrawsNothingAndSetsNoFlag) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ShowNotReadyTest,
                          ::testing::Values(NotReady::BeforeInitialize, NotReady::AfterFailedInitialize, NotReady::AfterStop, NotReady::NoLayoutCopy,
-                                           NotReady::NoSavedBackground, NotReady::NoScreenCapture, NotReady::NoImage,
-                                           NotReady::ZeroSize));
+                                           NotReady::NoSavedBackground, NotReady::NoImage, NotReady::ZeroSize));
+
+// What the show itself neither draws with nor restores from does not stop
+// it: the scratch capture of slot 6, and the background of a screen that
+// its caller manages.
+TEST_F(ShowHideTest, ShowsWithoutBuffersItDoesNotUse) {
+  struct Case {
+    const char *What;
+    unsigned FailedAllocation;  // of the layout change: copy, background, capture, image
+    BOOLEAN CallerManaged;
+  } Cases[] = {{"no ScreenCapture", 3, FALSE}, {"no SavedBackground, caller-managed screen", 2, TRUE}};
+  for (const Case &C : Cases) {
+    SCOPED_TRACE(C.What);
+    ASSERT_EQ(Initialize(), EFI_SUCCESS);
+    ASSERT_EQ(Osk->SetGraphicsOutput(Osk, Gop->Interface(), C.CallerManaged), EFI_SUCCESS);
+    Sim::FailNthAllocation(C.FailedAllocation);
+    ASSERT_EQ(SetLayout(Private->LayoutIndex == LAYOUT_COMPACT ? LAYOUT_FULL : LAYOUT_COMPACT), EFI_SUCCESS);
+    Sim::ClearFaults();
+    ASSERT_EQ(C.FailedAllocation == 3, Private->ScreenCapture == nullptr);
+    ASSERT_EQ(C.FailedAllocation == 2, Private->SavedBackground == nullptr);
+    Gop->FillPattern();
+
+    std::string Why;
+    EXPECT_EQ(Show(), EFI_SUCCESS);
+    EXPECT_TRUE(Private->KeyboardVisible);
+    EXPECT_TRUE(EveryCellDrawn(&Why)) << Why;
+    EXPECT_TRUE(ScreenShowsKeyboardImage(&Why)) << Why;
+    EXPECT_FALSE(Osk->UpdateSavedBackground(Osk));
+    std::vector<Sim::PIXEL> Shown = Gop->Snapshot();
+    EXPECT_EQ(Hide(), EFI_SUCCESS);
+    if (C.CallerManaged) {
+      EXPECT_TRUE(Gop->CompareRect(0, 0, 800, 600, Shown.data(), 0, true, &Why)) << Why;
+    } else {
+      EXPECT_TRUE(ScreenIsPattern(&Why)) << Why;
+    }
+    EXPECT_EQ(Stop(), EFI_SUCCESS);
+  }
+}
 
 TEST_F(ShowHideTest, MovedKeyboardKeepsItsCornerAcrossModesAndLayouts) {
   ASSERT_EQ(Initialize(), EFI_SUCCESS);
