@@ -191,10 +191,11 @@ EFI_STATUS EFIAPI SetGraphicsOutput(ON_SCREEN_KEYBOARD_PROTOCOL *This, EFI_GRAPH
   return EFI_SUCCESS;
 }
 
-// Slot 15: puts the shadow image on the screen, shown or not.
+// Slot 15: puts the shadow image on the screen, shown or not; an image that
+// no show has drawn since the buffers were made is pool, not a keyboard.
 EFI_STATUS EFIAPI RedrawKeyboard(ON_SCREEN_KEYBOARD_PROTOCOL *This) {
   ON_SCREEN_KEYBOARD_PRIVATE *Private = KeyboardFromProtocol(This);
-  if (Private->KeyboardImage != NULL) {
+  if (mKeyboardImageDrawn && Private->KeyboardImage != NULL) {
     BltKeyboardArea(Private, Private->KeyboardImage, EfiBltBufferToVideo);
   }
   return EFI_SUCCESS;

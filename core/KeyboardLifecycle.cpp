@@ -8,6 +8,7 @@
 
 KEYBOARD_LISTENER_PROTOCOL *mKeyboardListener;
 BOOLEAN mBackgroundSaved;
+BOOLEAN mKeyboardImageDrawn;
 UINTN mShiftKeyIndex;
 UINTN mCtrlKeyIndex;
 UINTN mAltKeyIndex;
@@ -282,6 +283,7 @@ EFI_STATUS EFIAPI ShowKeyboard(ON_SCREEN_KEYBOARD_PROTOCOL *This) {
   if (!Private->CallerManagedScreen) {
     CaptureKeyboardArea(Private, Private->KeyboardImage);
   }
+  mKeyboardImageDrawn = TRUE;
 
   if (Private->PollTimerEvent == NULL) {
     EFI_STATUS EventStatus = gBS->CreateEvent(EVT_TIMER | EVT_NOTIFY_SIGNAL, TPL_NOTIFY, KeyboardPollTimerNotify,

@@ -183,6 +183,8 @@ extern KEYBOARD_LISTENER_PROTOCOL *mKeyboardListener;
 // SavedBackground holds the screen that the show now on screen saved; only
 // that is ever put back.
 extern BOOLEAN mBackgroundSaved;
+// KeyboardImage holds a keyboard that a show drew; fresh buffers hold none.
+extern BOOLEAN mKeyboardImageDrawn;
 // Cell indices of the modifier cells of the last drawn layout.
 extern UINTN mShiftKeyIndex;
 extern UINTN mCtrlKeyIndex;

@@ -107,6 +107,7 @@ VOID FreeKeyboardBuffers(ON_SCREEN_KEYBOARD_PRIVATE *Private) {
   mBackgroundSaved = FALSE;
   FreeAndClear((VOID **)&Private->ScreenCapture);
   FreeAndClear((VOID **)&Private->KeyboardImage);
+  mKeyboardImageDrawn = FALSE;
   FreeAndClear((VOID **)&Private->CellBuffer);
   FreeAndClear((VOID **)&Private->WideKeyBuffer);
   for (UINTN Index = 0; Index < LETTER_KEY_COUNT; Index++) {

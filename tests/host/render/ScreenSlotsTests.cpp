@@ -151,6 +151,42 @@ TEST_F(SlotsTest, RedrawKeyboard) {
   EXPECT_EQ(Gop.BltLog().size(), 0u);
 }
 
+// Slot 15 draws only a keyboard that a show drew: nothing after the
+// initialization, after a layout change while hidden or after a stop (fresh
+// pool), and again once a show has drawn into the new image.
+TEST_F(SlotsTest, RedrawDrawsOnlyAnImageThatAShowDrew) {
+  const Pixels Screen = PatternOf(0, 0, 800, 600);
+  Gop.ClearBltLog();
+  EXPECT_EQ(Osk->RedrawKeyboard(Osk), EFI_SUCCESS);
+  EXPECT_EQ(Gop.BltLog().size(), 0u) << "after InitializeKeyboard";
+
+  for (UINTN Layout : {LAYOUT_COMPACT, LAYOUT_NUMPAD}) {
+    SCOPED_TRACE("layout " + std::to_string(Layout));
+    Show();
+    Pixels Drawn = ImagePixels();
+    Osk->HideKeyboard(Osk);
+    Gop.ClearBltLog();
+    EXPECT_EQ(Osk->RedrawKeyboard(Osk), EFI_SUCCESS);
+    EXPECT_EQ(Gop.BltLog().size(), 1u);
+    EXPECT_EQ(DiffPixels(ScreenKeyboard(), Drawn, Private->KeyboardWidth, false), "");
+    Gop.FillPattern();
+
+    ASSERT_EQ(Osk->SetLayout(Osk, Layout), EFI_SUCCESS);
+    Gop.ClearBltLog();
+    EXPECT_EQ(Osk->RedrawKeyboard(Osk), EFI_SUCCESS);
+    EXPECT_EQ(Gop.BltLog().size(), 0u) << "after SetLayout while hidden";
+    EXPECT_EQ(DiffPixels(Gop.Snapshot(), Screen, 800, false), "");
+  }
+
+  Show();
+  Osk->HideKeyboard(Osk);
+  Osk->StopKeyboard(Osk);
+  Initialize();
+  Gop.ClearBltLog();
+  EXPECT_EQ(Osk->RedrawKeyboard(Osk), EFI_SUCCESS);
+  EXPECT_EQ(Gop.BltLog().size(), 0u) << "after a stop and a new initialization";
+}
+
 TEST_F(SlotsTest, GetKeyboardImage) {
   Show();
   Pixels Copy(384 * 190, Sim::MakePixel(1, 1, 1, 1));
