@@ -233,6 +233,14 @@ TEST_F(SlotsTest, UpdateSavedBackgroundWithoutBuffersOrScreen) {
   EXPECT_EQ(Gop.BltLog().size(), 0u);
   EXPECT_EQ(DiffPixels(Pixels(Private->SavedBackground, Private->SavedBackground + 384 * 190), Saved, 384), "");
 
+  // A capture the graphics output refused holds no screen to merge.
+  Gop.ClearBltLog();
+  Gop.FailNthBlt(1, EFI_DEVICE_ERROR);
+  EXPECT_FALSE(Osk->UpdateSavedBackground(Osk));
+  ASSERT_EQ(Gop.BltLog().size(), 1u);
+  EXPECT_TRUE(Gop.BltLog()[0].Faulted);
+  EXPECT_EQ(DiffPixels(Pixels(Private->SavedBackground, Private->SavedBackground + 384 * 190), Saved, 384), "");
+
   EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Background = Private->SavedBackground;
   Private->SavedBackground = NULL;
   EXPECT_FALSE(Osk->UpdateSavedBackground(Osk));
@@ -243,6 +251,7 @@ TEST_F(SlotsTest, UpdateSavedBackgroundWithoutBuffersOrScreen) {
   Private->KeyboardImage = Image;
   EXPECT_EQ(DiffPixels(Pixels(Private->SavedBackground, Private->SavedBackground + 384 * 190), Saved, 384), "");
   Osk->HideKeyboard(Osk);
+  EXPECT_EQ(DiffPixels(ScreenKeyboard(), PatternOf(208, 372, 384, 190), 384, false), "") << "the old background";
 }
 
 // The merge pixel by pixel: a difference in Blue, Green or Red is a change;
@@ -405,6 +414,9 @@ TEST_F(SlotsTest, ClippedAtEveryEdge) {
       EXPECT_EQ(DiffPixels(Gop.ReadRect((UINT32)ScreenX, (UINT32)ScreenY, (UINT32)VisibleW, (UINT32)VisibleH),
                            Visible, VisibleW, false),
                 "");
+      // Nothing drawn over it: the part off the screen, never captured, is
+      // no change.
+      EXPECT_FALSE(Osk->UpdateSavedBackground(Osk));
       // A foreign drawing over the visible part is merged, and survives the hide.
       Gop.SetPixel((UINT32)ScreenX, (UINT32)ScreenY, kWindow);
       EXPECT_TRUE(Osk->UpdateSavedBackground(Osk));
