@@ -23,6 +23,21 @@ bool CellShowsPictureCentre(Sim::GraphicsOutput &Gop, UINTN X, UINTN Y, const KE
   return true;
 }
 
+// The 2-pixel frame of the cell at X, Y in the border colour, and the
+// 2-pixel ring of face around the picture centre in Face.
+bool CellHasFrameAndFace(Sim::GraphicsOutput &Gop, UINTN X, UINTN Y, const EFI_GRAPHICS_OUTPUT_BLT_PIXEL &Face) {
+  for (UINT32 Row = 0; Row < KEY_CELL_HEIGHT; Row++) {
+    for (UINT32 Column = 0; Column < KEY_CELL_WIDTH; Column++) {
+      bool Centre = Row >= 4 && Row < KEY_CELL_HEIGHT - 4 && Column >= 4 && Column < KEY_CELL_WIDTH - 4;
+      bool Frame = Row < 2 || Row >= KEY_CELL_HEIGHT - 2 || Column < 2 || Column >= KEY_CELL_WIDTH - 2;
+      if (!Centre && !Sim::SameRgb(Gop.GetPixel((UINT32)X + Column, (UINT32)Y + Row), Frame ? KEY_BORDER_COLOR : Face)) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
 // Buffer-to-screen Blts of one cell at X, Y.
 size_t CellBlts(Sim::GraphicsOutput &Gop, UINTN X, UINTN Y) {
   size_t Count = 0;
@@ -267,6 +282,8 @@ TEST_F(ShowHideTest, CapsLockOnDrawsUpperCaseLettersAndTheLitCapsLockCell) {
     const UINTN X = Private->CapsLockKeyX, Y = Private->CapsLockKeyY;
     EXPECT_EQ(CellBlts(*Gop, X, Y), CapsLock ? 2u : 1u);
     EXPECT_TRUE(CellShowsPictureCentre(*Gop, X, Y, CapsLock ? mCapsLockOnKeyImage : mCapsLockKeyImage));
+    // Lit, the cell has the pressed look: a light face around the picture.
+    EXPECT_TRUE(CellHasFrameAndFace(*Gop, X, Y, CapsLock ? KEY_LEGEND_COLOR : KEY_FACE_COLOR));
     std::string Why;
     EXPECT_TRUE(ScreenShowsKeyboardImage(&Why)) << Why;
     ASSERT_EQ(Hide(), EFI_SUCCESS);
@@ -495,6 +512,26 @@ TEST_F(ShowHideTest, FailedTimerCancelIsReportedAndTheHideCompletes) {
   EXPECT_TRUE(ScreenIsPattern(&Why)) << Why;
   EXPECT_FALSE(Private->KeyboardVisible);
   EXPECT_EQ(Sim::ListenerHiddenCount(), 1u);
+}
+
+// A QueryMode that fails leaves the text grid of the last show, and the
+// geometry follows it.
+TEST_F(ShowHideTest, FailedQueryModeKeepsThePreviousTextGrid) {
+  ASSERT_EQ(Initialize(), EFI_SUCCESS);
+  ASSERT_EQ(Show(), EFI_SUCCESS);
+  ASSERT_EQ(Hide(), EFI_SUCCESS);
+  ASSERT_EQ(Private->TextColumns, 80u);
+  ASSERT_EQ(Private->TextRows, 25u);
+  TextOut->SetSingleMode(100, 31);
+  TextOut->FailNthQueryMode(1, EFI_DEVICE_ERROR);
+  TextOut->ClearCalls();
+  EXPECT_EQ(Show(), EFI_SUCCESS);
+  EXPECT_EQ(TextOut->CallsTo("QueryMode").size(), 1u);
+  EXPECT_EQ(Private->TextColumns, 80u);
+  EXPECT_EQ(Private->TextRows, 25u);
+  EXPECT_EQ(Private->TextOriginX, 80u);
+  EXPECT_EQ(Private->TextOriginY, 62u);
+  EXPECT_EQ(Hide(), EFI_SUCCESS);
 }
 
 // The hide puts back only a background that its show saved: not after a
