@@ -29,10 +29,11 @@ STATIC BOOLEAN ClipSpan(UINTN Position, UINTN Length, UINTN Screen, UINTN *Offse
   return TRUE;
 }
 
-// The screen that Blt really addresses: the live mode of Gop, so that a mode
+// The screen that Blt really addresses on Gop: its live mode, so that a mode
 // change since the last show is honoured; the recorded size otherwise.
-STATIC VOID GetScreenSize(ON_SCREEN_KEYBOARD_PRIVATE *Private, UINTN *Width, UINTN *Height) {
-  EFI_GRAPHICS_OUTPUT_PROTOCOL_MODE *Mode = Private->Gop->Mode;
+STATIC VOID GetScreenSize(ON_SCREEN_KEYBOARD_PRIVATE *Private, EFI_GRAPHICS_OUTPUT_PROTOCOL *Gop, UINTN *Width,
+                          UINTN *Height) {
+  EFI_GRAPHICS_OUTPUT_PROTOCOL_MODE *Mode = Gop->Mode;
   if (Mode != NULL && Mode->Info != NULL) {
     *Width = Mode->Info->HorizontalResolution;
     *Height = Mode->Info->VerticalResolution;
@@ -42,33 +43,34 @@ STATIC VOID GetScreenSize(ON_SCREEN_KEYBOARD_PRIVATE *Private, UINTN *Width, UIN
   }
 }
 
-// Which part of a rectangle is on the screen.
-BOOLEAN ClipToScreen(ON_SCREEN_KEYBOARD_PRIVATE *Private, UINTN X, UINTN Y, UINTN Width, UINTN Height,
-                     SCREEN_CLIP *Clip) {
-  if (Private->Gop == NULL) {
+// Which part of a rectangle is on the screen of Gop.
+BOOLEAN ClipToScreen(ON_SCREEN_KEYBOARD_PRIVATE *Private, EFI_GRAPHICS_OUTPUT_PROTOCOL *Gop, UINTN X, UINTN Y,
+                     UINTN Width, UINTN Height, SCREEN_CLIP *Clip) {
+  if (Gop == NULL) {
     return FALSE;
   }
   UINTN ScreenWidth;
   UINTN ScreenHeight;
-  GetScreenSize(Private, &ScreenWidth, &ScreenHeight);
+  GetScreenSize(Private, Gop, &ScreenWidth, &ScreenHeight);
   return ClipSpan(X, Width, ScreenWidth, &Clip->SourceX, &Clip->DestinationX, &Clip->Width) &&
          ClipSpan(Y, Height, ScreenHeight, &Clip->SourceY, &Clip->DestinationY, &Clip->Height);
 }
 
-// One Blt of the on-screen part of a block; rows in Buffer are Width pixels.
-EFI_STATUS BltScreenBlock(ON_SCREEN_KEYBOARD_PRIVATE *Private, EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Buffer,
-                          EFI_GRAPHICS_OUTPUT_BLT_OPERATION Operation, UINTN X, UINTN Y, UINTN Width, UINTN Height) {
+// One Blt of the on-screen part of a block on Gop; rows in Buffer are Width
+// pixels.
+EFI_STATUS BltScreenBlock(ON_SCREEN_KEYBOARD_PRIVATE *Private, EFI_GRAPHICS_OUTPUT_PROTOCOL *Gop,
+                          EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Buffer, EFI_GRAPHICS_OUTPUT_BLT_OPERATION Operation, UINTN X,
+                          UINTN Y, UINTN Width, UINTN Height) {
   if (Buffer == NULL) {
     return EFI_INVALID_PARAMETER;
   }
-  if (Private->Gop == NULL) {
+  if (Gop == NULL) {
     return EFI_NOT_READY;
   }
   SCREEN_CLIP Clip;
-  if (!ClipToScreen(Private, X, Y, Width, Height, &Clip)) {
+  if (!ClipToScreen(Private, Gop, X, Y, Width, Height, &Clip)) {
     return EFI_SUCCESS;
   }
-  EFI_GRAPHICS_OUTPUT_PROTOCOL *Gop = Private->Gop;
   UINTN Delta = Width * sizeof(EFI_GRAPHICS_OUTPUT_BLT_PIXEL);
   if (Operation == EfiBltVideoToBltBuffer) {
     return Gop->Blt(Gop, Buffer, EfiBltVideoToBltBuffer, Clip.DestinationX, Clip.DestinationY, Clip.SourceX,
@@ -84,8 +86,9 @@ EFI_STATUS BltScreenBlock(ON_SCREEN_KEYBOARD_PRIVATE *Private, EFI_GRAPHICS_OUTP
 // The keyboard rectangle against a keyboard-sized buffer.
 EFI_STATUS BltKeyboardArea(ON_SCREEN_KEYBOARD_PRIVATE *Private, EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Buffer,
                            EFI_GRAPHICS_OUTPUT_BLT_OPERATION Operation) {
-  return BltScreenBlock(Private, Buffer, Operation, Private->KeyboardX, Private->KeyboardY, Private->KeyboardWidth,
-                        Private->KeyboardHeight);
+  // Gop is read once: an arrival at TPL_CALLBACK may replace it at any time.
+  return BltScreenBlock(Private, Private->Gop, Buffer, Operation, Private->KeyboardX, Private->KeyboardY,
+                        Private->KeyboardWidth, Private->KeyboardHeight);
 }
 
 // Reads the keyboard rectangle off the screen into Buffer.
@@ -188,10 +191,11 @@ EFI_STATUS EFIAPI SetGraphicsOutput(ON_SCREEN_KEYBOARD_PROTOCOL *This, EFI_GRAPH
   return EFI_SUCCESS;
 }
 
-// Slot 15: puts the shadow image on the screen, shown or not.
+// Slot 15: puts the shadow image on the screen, shown or not; an image that
+// no show has drawn since the buffers were made is pool, not a keyboard.
 EFI_STATUS EFIAPI RedrawKeyboard(ON_SCREEN_KEYBOARD_PROTOCOL *This) {
   ON_SCREEN_KEYBOARD_PRIVATE *Private = KeyboardFromProtocol(This);
-  if (Private->KeyboardImage != NULL) {
+  if (mKeyboardImageDrawn && Private->KeyboardImage != NULL) {
     BltKeyboardArea(Private, Private->KeyboardImage, EfiBltBufferToVideo);
   }
   return EFI_SUCCESS;

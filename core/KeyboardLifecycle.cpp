@@ -7,6 +7,8 @@
 #include "render/pictures/KeyPictures.h"
 
 KEYBOARD_LISTENER_PROTOCOL *mKeyboardListener;
+BOOLEAN mBackgroundSaved;
+BOOLEAN mKeyboardImageDrawn;
 UINTN mShiftKeyIndex;
 UINTN mCtrlKeyIndex;
 UINTN mAltKeyIndex;
@@ -163,10 +165,13 @@ STATIC VOID DrawAllKeys(ON_SCREEN_KEYBOARD_PRIVATE *Private) {
   }
 }
 
-// Puts the saved background back over the keyboard rectangle, clipped to
-// the screen.
+// Puts the background that this show saved back over the keyboard
+// rectangle, clipped to the screen. A buffer whose capture failed, or that
+// no show filled, holds no screen and is never drawn.
 STATIC VOID RestoreSavedBackground(ON_SCREEN_KEYBOARD_PRIVATE *Private) {
-  if (Private->CallerManagedScreen || Private->SavedBackground == NULL || Private->Gop == NULL) {
+  BOOLEAN Saved = mBackgroundSaved;
+  mBackgroundSaved = FALSE;
+  if (!Saved || Private->CallerManagedScreen || Private->SavedBackground == NULL) {
     return;
   }
   BltKeyboardArea(Private, Private->SavedBackground, EfiBltBufferToVideo);
@@ -183,8 +188,13 @@ EFI_STATUS EFIAPI InitializeKeyboard(ON_SCREEN_KEYBOARD_PROTOCOL *This) {
 
   AllocateKeyboardBuffers(Private, KEY_CELL_WIDTH, KEY_CELL_HEIGHT);
   // A console input left behind by a failed uninstall is kept, never doubled.
+  // One that cannot be installed leaves the driver uninitialized, so that the
+  // next call tries again.
   if (mVirtualConIn.ConInHandle == NULL) {
-    InstallVirtualConIn(Private);
+    EFI_STATUS Status = InstallVirtualConIn(Private);
+    if (EFI_ERROR(Status)) {
+      return Status;
+    }
   }
   if (Private->Gop == NULL && EFI_ERROR(LocateInto(&gEfiGraphicsOutputProtocolGuid, (VOID **)&Private->Gop))) {
     return EFI_NOT_FOUND;
@@ -231,12 +241,19 @@ EFI_STATUS EFIAPI ShowKeyboard(ON_SCREEN_KEYBOARD_PROTOCOL *This) {
     return EFI_NOT_FOUND;
   }
   QueryKeyCellSize(Private);
-  Private->ScreenWidth = Private->Gop->Mode->Info->HorizontalResolution;
-  Private->ScreenHeight = Private->Gop->Mode->Info->VerticalResolution;
+  // Read once, so that the size and the test come from one graphics output;
+  // one without a current mode gives no screen to draw on.
+  EFI_GRAPHICS_OUTPUT_PROTOCOL *Gop = Private->Gop;
+  if (Gop == NULL || Gop->Mode == NULL || Gop->Mode->Info == NULL) {
+    return EFI_NOT_FOUND;
+  }
+  Private->ScreenWidth = Gop->Mode->Info->HorizontalResolution;
+  Private->ScreenHeight = Gop->Mode->Info->VerticalResolution;
   // A failed allocation must not give a keyboard that cannot be drawn, or
-  // one whose background cannot be put back.
-  if (mCurrentKeyMap == NULL || Private->SavedBackground == NULL || Private->ScreenCapture == NULL ||
-      Private->KeyboardImage == NULL || Private->KeyboardWidth == 0 || Private->KeyboardHeight == 0) {
+  // one whose background cannot be put back; the screen of a caller who
+  // manages it is never put back, and ScreenCapture serves only slot 6.
+  if (mCurrentKeyMap == NULL || Private->KeyboardImage == NULL || Private->KeyboardWidth == 0 ||
+      Private->KeyboardHeight == 0 || (Private->SavedBackground == NULL && !Private->CallerManagedScreen)) {
     return EFI_NOT_READY;
   }
 
@@ -252,8 +269,9 @@ EFI_STATUS EFIAPI ShowKeyboard(ON_SCREEN_KEYBOARD_PROTOCOL *This) {
   }
 
   ComputeShowGeometry(Private);
+  mBackgroundSaved = FALSE;
   if (!Private->CallerManagedScreen) {
-    CaptureKeyboardArea(Private, Private->SavedBackground);
+    mBackgroundSaved = !EFI_ERROR(BltKeyboardArea(Private, Private->SavedBackground, EfiBltVideoToBltBuffer));
   }
   mLetterKeyCount = 0;
   mEnterDrawState = 1;
@@ -265,6 +283,7 @@ EFI_STATUS EFIAPI ShowKeyboard(ON_SCREEN_KEYBOARD_PROTOCOL *This) {
   if (!Private->CallerManagedScreen) {
     CaptureKeyboardArea(Private, Private->KeyboardImage);
   }
+  mKeyboardImageDrawn = TRUE;
 
   if (Private->PollTimerEvent == NULL) {
     EFI_STATUS EventStatus = gBS->CreateEvent(EVT_TIMER | EVT_NOTIFY_SIGNAL, TPL_NOTIFY, KeyboardPollTimerNotify,

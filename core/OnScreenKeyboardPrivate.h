@@ -180,6 +180,11 @@ extern VOID *mTextOutRegistration;
 extern BOOLEAN mKeyboardMoved;
 // The keyboard listener, found at a show or hide and then kept.
 extern KEYBOARD_LISTENER_PROTOCOL *mKeyboardListener;
+// SavedBackground holds the screen that the show now on screen saved; only
+// that is ever put back.
+extern BOOLEAN mBackgroundSaved;
+// KeyboardImage holds a keyboard that a show drew; fresh buffers hold none.
+extern BOOLEAN mKeyboardImageDrawn;
 // Cell indices of the modifier cells of the last drawn layout.
 extern UINTN mShiftKeyIndex;
 extern UINTN mCtrlKeyIndex;
@@ -232,16 +237,20 @@ struct SCREEN_CLIP {
 };
 
 // Clips the rectangle (X, Y, Width, Height) to the screen of Gop; FALSE when
-// there is no Gop or no pixel of it is on the screen.
-BOOLEAN ClipToScreen(ON_SCREEN_KEYBOARD_PRIVATE *Private, UINTN X, UINTN Y, UINTN Width, UINTN Height,
-                     SCREEN_CLIP *Clip);
-// One Blt between Buffer (Height rows of Width pixels) and the on-screen part
-// of the rectangle at (X, Y); Operation is EfiBltVideoToBltBuffer or
-// EfiBltBufferToVideo. Nothing off the screen is read or written. Returns
-// EFI_SUCCESS when nothing of it is on the screen, EFI_NOT_READY without Gop,
-// EFI_INVALID_PARAMETER for a NULL Buffer, otherwise the status of Blt.
-EFI_STATUS BltScreenBlock(ON_SCREEN_KEYBOARD_PRIVATE *Private, EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Buffer,
-                          EFI_GRAPHICS_OUTPUT_BLT_OPERATION Operation, UINTN X, UINTN Y, UINTN Width, UINTN Height);
+// Gop is NULL or no pixel of it is on the screen. Gop is passed in, not read
+// from the context, so that one drawing call clips and draws on the same
+// graphics output even when an arrival replaces the context's meanwhile.
+BOOLEAN ClipToScreen(ON_SCREEN_KEYBOARD_PRIVATE *Private, EFI_GRAPHICS_OUTPUT_PROTOCOL *Gop, UINTN X, UINTN Y,
+                     UINTN Width, UINTN Height, SCREEN_CLIP *Clip);
+// One Blt on Gop between Buffer (Height rows of Width pixels) and the
+// on-screen part of the rectangle at (X, Y); Operation is
+// EfiBltVideoToBltBuffer or EfiBltBufferToVideo. Nothing off the screen is
+// read or written. Returns EFI_SUCCESS when nothing of it is on the screen,
+// EFI_NOT_READY for a NULL Gop, EFI_INVALID_PARAMETER for a NULL Buffer,
+// otherwise the status of Blt.
+EFI_STATUS BltScreenBlock(ON_SCREEN_KEYBOARD_PRIVATE *Private, EFI_GRAPHICS_OUTPUT_PROTOCOL *Gop,
+                          EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Buffer, EFI_GRAPHICS_OUTPUT_BLT_OPERATION Operation, UINTN X,
+                          UINTN Y, UINTN Width, UINTN Height);
 // The keyboard rectangle (KeyboardX, KeyboardY, KeyboardWidth x KeyboardHeight)
 // through BltScreenBlock: capture, restore and redraw all go through here.
 EFI_STATUS BltKeyboardArea(ON_SCREEN_KEYBOARD_PRIVATE *Private, EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Buffer,

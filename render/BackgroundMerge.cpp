@@ -26,7 +26,7 @@ BOOLEAN MergeSavedBackground(ON_SCREEN_KEYBOARD_PRIVATE *Private, UINTN ByteCoun
   UINTN Width = Private->KeyboardWidth;
   UINTN Height = Private->KeyboardHeight;
   SCREEN_CLIP Clip;
-  if (!ClipToScreen(Private, Private->KeyboardX, Private->KeyboardY, Width, Height, &Clip)) {
+  if (!ClipToScreen(Private, Private->Gop, Private->KeyboardX, Private->KeyboardY, Width, Height, &Clip)) {
     return FALSE;
   }
   // Never past the buffers, whatever the caller asks for.

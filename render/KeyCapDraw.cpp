@@ -127,6 +127,8 @@ STATIC VOID DrawKeyCapAtNotify(ON_SCREEN_KEYBOARD_PRIVATE *Private, const KEY_CA
   if (CellWidth < KEY_CELL_WIDTH || CellHeight < KEY_CELL_HEIGHT || mCurrentKeyMap == NULL || KeyIndex >= Count) {
     return;
   }
+  // Read once, as in every drawing call.
+  EFI_GRAPHICS_OUTPUT_PROTOCOL *Gop = Private->Gop;
   const KEY_MAP_ENTRY *Entry = &mCurrentKeyMap[KeyIndex];
   UINTN PictureWidth = KEY_PICTURE_WIDTH;
   UINTN PictureHeight = KEY_PICTURE_HEIGHT;
@@ -153,7 +155,7 @@ STATIC VOID DrawKeyCapAtNotify(ON_SCREEN_KEYBOARD_PRIVATE *Private, const KEY_CA
 
   if (IsWideEnterCell(KeyIndex, Count)) {
     if (mEnterDrawState == 1) {
-      BltScreenBlock(Private, Private->WideKeyBuffer, EfiBltBufferToVideo, X, Y, 2 * CellWidth, CellHeight);
+      BltScreenBlock(Private, Gop, Private->WideKeyBuffer, EfiBltBufferToVideo, X, Y, 2 * CellWidth, CellHeight);
       UpdateKeyboardImage(Private, X, Y, 2 * CellWidth, CellHeight, Private->WideKeyBuffer);
       mEnterDrawState = 2;
       return;
@@ -179,7 +181,7 @@ STATIC VOID DrawKeyCapAtNotify(ON_SCREEN_KEYBOARD_PRIVATE *Private, const KEY_CA
       JoinPieces(Private, Picture, PictureWidth);
     }
   }
-  BltScreenBlock(Private, Private->CellBuffer, EfiBltBufferToVideo, X, Y, CellWidth, CellHeight);
+  BltScreenBlock(Private, Gop, Private->CellBuffer, EfiBltBufferToVideo, X, Y, CellWidth, CellHeight);
   UpdateKeyboardImage(Private, X, Y, CellWidth, CellHeight, Private->CellBuffer);
 }
 

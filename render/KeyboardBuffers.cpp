@@ -104,8 +104,10 @@ VOID AllocateKeyboardBuffers(ON_SCREEN_KEYBOARD_PRIVATE *Private, UINTN CellWidt
 VOID FreeKeyboardBuffers(ON_SCREEN_KEYBOARD_PRIVATE *Private) {
   FreeAndClear((VOID **)&mCurrentKeyMap);
   FreeAndClear((VOID **)&Private->SavedBackground);
+  mBackgroundSaved = FALSE;
   FreeAndClear((VOID **)&Private->ScreenCapture);
   FreeAndClear((VOID **)&Private->KeyboardImage);
+  mKeyboardImageDrawn = FALSE;
   FreeAndClear((VOID **)&Private->CellBuffer);
   FreeAndClear((VOID **)&Private->WideKeyBuffer);
   for (UINTN Index = 0; Index < LETTER_KEY_COUNT; Index++) {

@@ -50,8 +50,10 @@ EFI_STATUS EFIAPI SetLayout(ON_SCREEN_KEYBOARD_PROTOCOL *This, UINTN Layout) {
 
   FreeBuffer((VOID **)&mCurrentKeyMap);
   FreeBuffer((VOID **)&Private->SavedBackground);
+  mBackgroundSaved = FALSE;
   FreeBuffer((VOID **)&Private->ScreenCapture);
   FreeBuffer((VOID **)&Private->KeyboardImage);
+  mKeyboardImageDrawn = FALSE;
 
   Private->KeyboardHeight = Private->CellHeight * Private->Rows;
   Private->KeyboardWidth = Private->CellWidth * Private->Columns;

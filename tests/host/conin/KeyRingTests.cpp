@@ -174,12 +174,20 @@ TEST_F(KeyRing, ReadsReportAPartialKeystrokeWhileAModifierIsDown) {
   EXPECT_EQ(LiveToggle(), T0 | EFI_CAPS_LOCK_ACTIVE) << "the live state never holds EFI_KEY_STATE_EXPOSED";
 }
 
+// The last key, a character or a scan code, stays in the current record
+// after a reset: the latched Shift is then no partial keystroke.
 TEST_F(KeyRing, AKeyDiscardedByAResetHidesTheLatchedShift) {
-  Submit({0x2A, 0x1E});
-  TextInEx->Reset(TextInEx, FALSE);
-  EFI_KEY_DATA Key;
-  EXPECT_EQ(TextInEx->ReadKeyStrokeEx(TextInEx, &Key), EFI_NOT_READY);
-  EXPECT_EQ(LiveShift(), SS);
+  for (UINT8 Code : {(UINT8)0x1E, (UINT8)0x3B}) {
+    SCOPED_TRACE(Code == 0x1E ? "a" : "F1");
+    Submit({0x2A, Code});
+    TextInEx->Reset(TextInEx, FALSE);
+    EFI_KEY_DATA Key;
+    EXPECT_EQ(TextInEx->ReadKeyStrokeEx(TextInEx, &Key), EFI_NOT_READY);
+    VIRTUAL_KEY_RECORD Record;
+    EXPECT_EQ(ReadRecord(&Record), EFI_NOT_READY);
+    EXPECT_EQ(LiveShift(), SS);
+    Submit({0xAA});
+  }
 }
 
 TEST_F(KeyRing, ReadsReleaseModifiersAndCharactersDropTheirShift) {

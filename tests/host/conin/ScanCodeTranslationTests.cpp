@@ -242,6 +242,38 @@ TEST_F(ScanCodeTranslation, EveryByteGivesItsKeyAndState) {
   }
 }
 
+// Every entry of both character tables, typed without and with Shift,
+// against the characters written out here. -1: a code taken before the
+// tables are read (Esc, Ctrl, Left Shift, Alt).
+TEST_F(ScanCodeTranslation, MainBlockCharactersWithoutAndWithShift) {
+  const int kUnshifted[MAIN_BLOCK_CODES] = {
+      0,   -1,  '1', '2', '3', '4', '5',  '6', '7', '8', '9', '0', '-',  '=', 0x08, 0x09,  // 0x00
+      'q', 'w', 'e', 'r', 't', 'y', 'u',  'i', 'o', 'p', '[', ']', 0x0D, -1,  'a',  's',   // 0x10
+      'd', 'f', 'g', 'h', 'j', 'k', 'l',  ';', 39,  '`', -1,  92,  'z',  'x', 'c',  'v',   // 0x20
+      'b', 'n', 'm', ',', '.', '/', 0,    '*', -1,  ' '};                                   // 0x30
+  const int kShifted[MAIN_BLOCK_CODES] = {
+      0,   -1,  '!', '@', '#', '$', '%',  '^', '&', '*', '(', ')', '_',  '+', 0x08, 0x09,  // 0x00
+      'Q', 'W', 'E', 'R', 'T', 'Y', 'U',  'I', 'O', 'P', '{', '}', 0x0D, -1,  'A',  'S',   // 0x10
+      'D', 'F', 'G', 'H', 'J', 'K', 'L',  ':', 34,  '~', -1,  '|', 'Z',  'X', 'C',  'V',   // 0x20
+      'B', 'N', 'M', '<', '>', '?', 0,    '*', -1,  ' '};                                   // 0x30
+  for (bool Shift : {false, true}) {
+    const int *Expected = Shift ? kShifted : kUnshifted;
+    for (unsigned Code = 0; Code < MAIN_BLOCK_CODES; Code++) {
+      if (Expected[Code] < 0) {
+        continue;
+      }
+      SCOPED_TRACE(testing::Message() << (Shift ? "with Shift" : "without Shift") << ", make code 0x" << std::hex
+                                      << Code);
+      Prepare(Shift ? Before::Shift : Before::Plain);
+      EXPECT_TRUE(TranslateScanCode((UINT8)Code));
+      std::vector<VIRTUAL_KEY_RECORD> Queued = Pending();
+      ASSERT_EQ(Queued.size(), 1u);
+      EXPECT_EQ(Queued[0].KeyData.Key.UnicodeChar, (CHAR16)Expected[Code]);
+      EXPECT_EQ(Queued[0].KeyData.Key.ScanCode, 0);
+    }
+  }
+}
+
 TEST_F(ScanCodeTranslation, CapsLockTwiceQueuesTwoRecords) {
   Submit({0x3A, 0x3A});
   std::vector<VIRTUAL_KEY_RECORD> Queued = Pending();

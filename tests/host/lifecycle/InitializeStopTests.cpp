@@ -1,6 +1,7 @@
 // InitializeKeyboard and StopKeyboard.
 #include "LifecycleFixture.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -71,6 +72,43 @@ TEST_F(InitializeTest, MissingPointerDeviceKeepsTheGraphicsOutputFound) {
   EXPECT_EQ(ConsoleInputHandles(), 1u);
 }
 
+// A console input that cannot be installed fails the initialization with
+// its status, and the next call installs it.
+TEST_F(InitializeTest, FailedConsoleInputInstallFailsAndIsRetried) {
+  struct Case {
+    const char *What;
+    const char *Service;
+    bool BuffersFirst;  // the buffers already made, so the ring is the first allocation
+  } Cases[] = {
+      {"wait event", "CreateEvent", false},
+      {"key ring", "AllocatePool", true},
+      {"protocol install", "InstallMultipleProtocolInterfaces", false},
+  };
+  for (const Case &C : Cases) {
+    SCOPED_TRACE(C.What);
+    ResetFirmwareAndDriver();
+    BeforeEntry();
+    Private = RunDriverEntry().Private;
+    ASSERT_NE(Private, nullptr);
+    Osk = &Private->Protocol;
+    if (C.BuffersFirst) {
+      AllocateKeyboardBuffers(Private, KEY_CELL_WIDTH, KEY_CELL_HEIGHT);
+    }
+    Sim::FailNthCall(C.Service, 1, EFI_OUT_OF_RESOURCES);
+    EXPECT_EQ(Initialize(), EFI_OUT_OF_RESOURCES);
+    Sim::ClearFaults();
+    EXPECT_FALSE(Private->Initialized);
+    EXPECT_EQ(mVirtualConIn.ConInHandle, nullptr);
+    EXPECT_EQ(ConsoleInputHandles(), 0u);
+
+    EXPECT_EQ(Initialize(), EFI_SUCCESS);
+    EXPECT_TRUE(Private->Initialized);
+    EXPECT_NE(mVirtualConIn.ConInHandle, nullptr);
+    EXPECT_EQ(ConsoleInputHandles(), 1u);
+    EXPECT_EQ(Stop(), EFI_SUCCESS);
+  }
+}
+
 TEST_F(InitializeTest, GraphicsOutputGivenThroughSlot14IsTheOneUsed) {
   Sim::GraphicsOutput Other(1024, 768);
   ASSERT_EQ(Osk->SetGraphicsOutput(Osk, Other.Interface(), FALSE), EFI_SUCCESS);
@@ -135,6 +173,50 @@ TEST_F(StopTest, WhileShownRestoresTheScreenThenTearsDown) {
   EXPECT_NE(Private->PollTimerEvent, nullptr);
   EXPECT_NE(Private->PollTimerEvent, Timer);
   EXPECT_EQ(Stop(), EFI_SUCCESS);
+}
+
+// The poll timer is cancelled and closed before any buffer is freed, so no
+// tick reaches freed memory; also when the keyboard was already hidden and
+// the hide cancels nothing.
+TEST_F(StopTest, StopsThePollTimerBeforeItFreesTheBuffers) {
+  for (bool Shown : {true, false}) {
+    SCOPED_TRACE(Shown ? "shown" : "hidden");
+    ASSERT_EQ(Initialize(), EFI_SUCCESS);
+    ASSERT_EQ(Show(), EFI_SUCCESS);
+    if (!Shown) {
+      ASSERT_EQ(Hide(), EFI_SUCCESS);
+    }
+    EFI_EVENT Timer = Private->PollTimerEvent;
+    std::vector<const VOID *> Buffers = {Private->SavedBackground, Private->ScreenCapture, Private->KeyboardImage,
+                                         Private->CellBuffer,      Private->WideKeyBuffer,  mCurrentKeyMap,
+                                         Private->FontDisplayInfo};
+    for (const LETTER_KEY_RECORD &Letter : Private->LetterKeys) {
+      Buffers.push_back(Letter.UpperImage);
+      Buffers.push_back(Letter.LowerImage);
+    }
+    Sim::ClearCalls();
+    ASSERT_EQ(Stop(), EFI_SUCCESS);
+    const size_t None = ~(size_t)0;
+    size_t LastCancel = None, Close = None, FirstFree = None, Frees = 0;
+    const std::vector<Sim::CallRecord> &Calls = Sim::Calls();
+    for (size_t Index = 0; Index < Calls.size(); Index++) {
+      const Sim::CallRecord &Call = Calls[Index];
+      if (Call.Service == "SetTimer" && Call.Event == Timer && Call.Type == TimerCancel && Close == None) {
+        LastCancel = Index;
+      } else if (Call.Service == "CloseEvent" && Call.Event == Timer) {
+        Close = Index;
+      } else if (Call.Service == "FreePool" &&
+                 std::find(Buffers.begin(), Buffers.end(), Call.Pointer) != Buffers.end()) {
+        FirstFree = FirstFree == None ? Index : FirstFree;
+        Frees++;
+      }
+    }
+    ASSERT_NE(LastCancel, None) << "the timer was not cancelled";
+    ASSERT_NE(Close, None) << "the timer was not closed";
+    EXPECT_LT(LastCancel, Close);
+    EXPECT_EQ(Frees, Buffers.size());
+    EXPECT_LT(Close, FirstFree);
+  }
 }
 
 // Stop calls slot 4 through the table, so a replaced slot sees it.

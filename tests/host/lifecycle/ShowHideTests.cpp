@@ -23,6 +23,21 @@ bool CellShowsPictureCentre(Sim::GraphicsOutput &Gop, UINTN X, UINTN Y, const KE
   return true;
 }
 
+// The 2-pixel frame of the cell at X, Y in the border colour, and the
+// 2-pixel ring of face around the picture centre in Face.
+bool CellHasFrameAndFace(Sim::GraphicsOutput &Gop, UINTN X, UINTN Y, const EFI_GRAPHICS_OUTPUT_BLT_PIXEL &Face) {
+  for (UINT32 Row = 0; Row < KEY_CELL_HEIGHT; Row++) {
+    for (UINT32 Column = 0; Column < KEY_CELL_WIDTH; Column++) {
+      bool Centre = Row >= 4 && Row < KEY_CELL_HEIGHT - 4 && Column >= 4 && Column < KEY_CELL_WIDTH - 4;
+      bool Frame = Row < 2 || Row >= KEY_CELL_HEIGHT - 2 || Column < 2 || Column >= KEY_CELL_WIDTH - 2;
+      if (!Centre && !Sim::SameRgb(Gop.GetPixel((UINT32)X + Column, (UINT32)Y + Row), Frame ? KEY_BORDER_COLOR : Face)) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
 // Buffer-to-screen Blts of one cell at X, Y.
 size_t CellBlts(Sim::GraphicsOutput &Gop, UINTN X, UINTN Y) {
   size_t Count = 0;
@@ -267,6 +282,8 @@ TEST_F(ShowHideTest, CapsLockOnDrawsUpperCaseLettersAndTheLitCapsLockCell) {
     const UINTN X = Private->CapsLockKeyX, Y = Private->CapsLockKeyY;
     EXPECT_EQ(CellBlts(*Gop, X, Y), CapsLock ? 2u : 1u);
     EXPECT_TRUE(CellShowsPictureCentre(*Gop, X, Y, CapsLock ? mCapsLockOnKeyImage : mCapsLockKeyImage));
+    // Lit, the cell has the pressed look: a light face around the picture.
+    EXPECT_TRUE(CellHasFrameAndFace(*Gop, X, Y, CapsLock ? KEY_LEGEND_COLOR : KEY_FACE_COLOR));
     std::string Why;
     EXPECT_TRUE(ScreenShowsKeyboardImage(&Why)) << Why;
     ASSERT_EQ(Hide(), EFI_SUCCESS);
@@ -361,6 +378,36 @@ TEST_F(ShowHideTest, MissingInterfacesAreReportedBeforeAnythingIsDrawn) {
   EXPECT_EQ(Show(), EFI_SUCCESS);
   EXPECT_EQ(Private->HiiFont, Font->Interface());
   EXPECT_EQ(Hide(), EFI_SUCCESS);
+}
+
+// A graphics output without a current mode, or without its information,
+// has no screen: the show refuses it as it refuses a missing one.
+TEST_F(ShowHideTest, GraphicsOutputWithoutModeInformationIsRefused) {
+  ASSERT_EQ(Initialize(), EFI_SUCCESS);
+  EFI_GRAPHICS_OUTPUT_PROTOCOL_MODE *Mode = Gop->Interface()->Mode;
+  EFI_GRAPHICS_OUTPUT_MODE_INFORMATION *Info = Mode->Info;
+  for (bool NoMode : {true, false}) {
+    SCOPED_TRACE(NoMode ? "no Mode" : "no Info");
+    if (NoMode) {
+      Gop->Interface()->Mode = NULL;
+    } else {
+      Mode->Info = NULL;
+    }
+    Gop->ClearBltLog();
+    Pointer->ClearCalls();
+    EXPECT_EQ(Show(), EFI_NOT_FOUND);
+    Gop->Interface()->Mode = Mode;
+    Mode->Info = Info;
+    EXPECT_TRUE(Gop->BltLog().empty());
+    EXPECT_TRUE(Pointer->Calls().empty());
+    EXPECT_FALSE(Private->KeyboardVisible);
+    EXPECT_FALSE(Private->Protocol.KeyboardShown);
+    EXPECT_EQ(Private->PollTimerEvent, nullptr);
+    EXPECT_EQ(Sim::ListenerShownCount(), 0u);
+  }
+  EXPECT_EQ(Show(), EFI_SUCCESS);
+  EXPECT_EQ(Hide(), EFI_SUCCESS);
+  EXPECT_TRUE(ScreenIsPattern());
 }
 
 TEST_F(ShowHideTest, ListenerFoundLateIsToldAndTheFirstOneIsKept) {
@@ -467,6 +514,74 @@ TEST_F(ShowHideTest, FailedTimerCancelIsReportedAndTheHideCompletes) {
   EXPECT_EQ(Sim::ListenerHiddenCount(), 1u);
 }
 
+// A QueryMode that fails leaves the text grid of the last show, and the
+// geometry follows it.
+TEST_F(ShowHideTest, FailedQueryModeKeepsThePreviousTextGrid) {
+  ASSERT_EQ(Initialize(), EFI_SUCCESS);
+  ASSERT_EQ(Show(), EFI_SUCCESS);
+  ASSERT_EQ(Hide(), EFI_SUCCESS);
+  ASSERT_EQ(Private->TextColumns, 80u);
+  ASSERT_EQ(Private->TextRows, 25u);
+  TextOut->SetSingleMode(100, 31);
+  TextOut->FailNthQueryMode(1, EFI_DEVICE_ERROR);
+  TextOut->ClearCalls();
+  EXPECT_EQ(Show(), EFI_SUCCESS);
+  EXPECT_EQ(TextOut->CallsTo("QueryMode").size(), 1u);
+  EXPECT_EQ(Private->TextColumns, 80u);
+  EXPECT_EQ(Private->TextRows, 25u);
+  EXPECT_EQ(Private->TextOriginX, 80u);
+  EXPECT_EQ(Private->TextOriginY, 62u);
+  EXPECT_EQ(Hide(), EFI_SUCCESS);
+}
+
+// The hide puts back only a background that its show saved: not after a
+// failed capture, not after the show of a caller-managed screen whose
+// caller handed the screen back while it was shown.
+TEST_F(ShowHideTest, HideRestoresOnlyABackgroundItsShowSaved) {
+  enum class Way { FailedCapture, CallerManagedUntilShown };
+  for (Way Case : {Way::FailedCapture, Way::CallerManagedUntilShown}) {
+    SCOPED_TRACE(Case == Way::FailedCapture ? "failed capture" : "caller-managed until shown");
+    ASSERT_EQ(Initialize(), EFI_SUCCESS);
+    Gop->FillPattern();
+    if (Case == Way::FailedCapture) {
+      Gop->FailNthBlt(1, EFI_DEVICE_ERROR);
+    } else {
+      ASSERT_EQ(Osk->SetGraphicsOutput(Osk, Gop->Interface(), TRUE), EFI_SUCCESS);
+    }
+    ASSERT_EQ(Show(), EFI_SUCCESS);
+    if (Case == Way::CallerManagedUntilShown) {
+      ASSERT_EQ(Osk->SetGraphicsOutput(Osk, Gop->Interface(), FALSE), EFI_SUCCESS);
+    }
+    std::string Why;
+    ASSERT_TRUE(ScreenShowsKeyboardImage(&Why)) << Why;
+    std::vector<Sim::PIXEL> Shown = Gop->Snapshot();
+
+    Gop->ClearBltLog();
+    EXPECT_EQ(Hide(), EFI_SUCCESS);
+    EXPECT_EQ(BltCount(EfiBltBufferToVideo), 0u);
+    EXPECT_TRUE(Gop->CompareRect(0, 0, 800, 600, Shown.data(), 0, true, &Why)) << Why;
+    EXPECT_FALSE(Private->KeyboardVisible);
+    EXPECT_EQ(Stop(), EFI_SUCCESS);
+  }
+}
+
+// A restore that the graphics output refuses still ends the hide.
+TEST_F(ShowHideTest, FailedRestoreStillCompletesTheHide) {
+  ASSERT_EQ(Initialize(), EFI_SUCCESS);
+  ASSERT_EQ(Show(), EFI_SUCCESS);
+  Gop->ClearBltLog();
+  Gop->FailNthBlt(1, EFI_DEVICE_ERROR);
+  EXPECT_EQ(Hide(), EFI_SUCCESS);
+  ASSERT_EQ(Gop->BltLog().size(), 1u);
+  EXPECT_TRUE(Gop->BltLog()[0].Faulted);
+  EXPECT_EQ(Gop->BltLog()[0].Buffer, Private->SavedBackground);
+  EXPECT_FALSE(Private->KeyboardVisible);
+  EXPECT_FALSE(Private->Protocol.KeyboardShown);
+  EXPECT_FALSE(Private->Hiding);
+  EXPECT_FALSE(Sim::GetTimer(Private->PollTimerEvent).Armed);
+  EXPECT_EQ(Sim::ListenerHiddenCount(), 1u);
+}
+
 // Each way of having nothing to draw from.
 enum class NotReady {
   BeforeInitialize,
@@ -474,7 +589,6 @@ enum class NotReady {
   AfterStop,
   NoLayoutCopy,
   NoSavedBackground,
-  NoScreenCapture,
   NoImage,
   ZeroSize
 };
@@ -498,11 +612,11 @@ TEST_P(ShowNotReadyTest, DrawsNothingAndSetsNoFlag) {
       break;
     case NotReady::NoLayoutCopy:
     case NotReady::NoSavedBackground:
-    case NotReady::NoScreenCapture:
     case NotReady::NoImage:
-      // The layout change allocates the copy, then the three pixel buffers.
+      // The layout change allocates the copy, then SavedBackground,
+      // ScreenCapture and KeyboardImage.
       ASSERT_EQ(Initialize(), EFI_SUCCESS);
-      Sim::FailNthAllocation(1 + (unsigned)GetParam() - (unsigned)NotReady::NoLayoutCopy);
+      Sim::FailNthAllocation(GetParam() == NotReady::NoLayoutCopy ? 1 : GetParam() == NotReady::NoSavedBackground ? 2 : 4);
       ASSERT_EQ(SetLayout(LAYOUT_COMPACT), EFI_SUCCESS);
       break;
     case NotReady::ZeroSize:
@@ -528,8 +642,44 @@ TEST_P(ShowNotReadyTest, DrawsNothingAndSetsNoFlag) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ShowNotReadyTest,
                          ::testing::Values(NotReady::BeforeInitialize, NotReady::AfterFailedInitialize, NotReady::AfterStop, NotReady::NoLayoutCopy,
-                                           NotReady::NoSavedBackground, NotReady::NoScreenCapture, NotReady::NoImage,
-                                           NotReady::ZeroSize));
+                                           NotReady::NoSavedBackground, NotReady::NoImage, NotReady::ZeroSize));
+
+// What the show itself neither draws with nor restores from does not stop
+// it: the scratch capture of slot 6, and the background of a screen that
+// its caller manages.
+TEST_F(ShowHideTest, ShowsWithoutBuffersItDoesNotUse) {
+  struct Case {
+    const char *What;
+    unsigned FailedAllocation;  // of the layout change: copy, background, capture, image
+    BOOLEAN CallerManaged;
+  } Cases[] = {{"no ScreenCapture", 3, FALSE}, {"no SavedBackground, caller-managed screen", 2, TRUE}};
+  for (const Case &C : Cases) {
+    SCOPED_TRACE(C.What);
+    ASSERT_EQ(Initialize(), EFI_SUCCESS);
+    ASSERT_EQ(Osk->SetGraphicsOutput(Osk, Gop->Interface(), C.CallerManaged), EFI_SUCCESS);
+    Sim::FailNthAllocation(C.FailedAllocation);
+    ASSERT_EQ(SetLayout(Private->LayoutIndex == LAYOUT_COMPACT ? LAYOUT_FULL : LAYOUT_COMPACT), EFI_SUCCESS);
+    Sim::ClearFaults();
+    ASSERT_EQ(C.FailedAllocation == 3, Private->ScreenCapture == nullptr);
+    ASSERT_EQ(C.FailedAllocation == 2, Private->SavedBackground == nullptr);
+    Gop->FillPattern();
+
+    std::string Why;
+    EXPECT_EQ(Show(), EFI_SUCCESS);
+    EXPECT_TRUE(Private->KeyboardVisible);
+    EXPECT_TRUE(EveryCellDrawn(&Why)) << Why;
+    EXPECT_TRUE(ScreenShowsKeyboardImage(&Why)) << Why;
+    EXPECT_FALSE(Osk->UpdateSavedBackground(Osk));
+    std::vector<Sim::PIXEL> Shown = Gop->Snapshot();
+    EXPECT_EQ(Hide(), EFI_SUCCESS);
+    if (C.CallerManaged) {
+      EXPECT_TRUE(Gop->CompareRect(0, 0, 800, 600, Shown.data(), 0, true, &Why)) << Why;
+    } else {
+      EXPECT_TRUE(ScreenIsPattern(&Why)) << Why;
+    }
+    EXPECT_EQ(Stop(), EFI_SUCCESS);
+  }
+}
 
 TEST_F(ShowHideTest, MovedKeyboardKeepsItsCornerAcrossModesAndLayouts) {
   ASSERT_EQ(Initialize(), EFI_SUCCESS);

@@ -87,6 +87,19 @@ TEST_F(KeyLegendTest, OnlyForegroundPixelsOfFittingGlyphs) {
   }
 }
 
+// A glyph pixel is foreground by its Blue, Green and Red: a font that sets
+// the Reserved byte still gives the legend, whose Reserved bytes stay 0.
+TEST_F(KeyLegendTest, GlyphReservedByteIsNotCompared) {
+  Sim::GlyphSetting Setting;
+  Setting.FixedColors = true;
+  Setting.FixedForeground = Sim::MakePixel(KEY_LEGEND_COLOR.Blue, KEY_LEGEND_COLOR.Green, KEY_LEGEND_COLOR.Red, 0x77);
+  Setting.FixedBackground = Sim::MakePixel(KEY_FACE_COLOR.Blue, KEY_FACE_COLOR.Green, KEY_FACE_COLOR.Red, 0x77);
+  Font.SetGlyph(u'1', Setting);
+  ASSERT_TRUE(Compose(kCell, kDigitOne));
+  EXPECT_EQ(DiffPixels(LegendPicture(), ExpectedLegend(Font, u'1'), kCellW), "");
+  EXPECT_NE(DiffPixels(LegendPicture(), ExpectedLegend(Font, u' '), kCellW), "") << "no glyph pixel was taken";
+}
+
 // Glyphs that are not delivered make the call fail; a warning delivers one.
 TEST_F(KeyLegendTest, FailedAndWarnedGlyphs) {
   Sim::GlyphSetting Failed;

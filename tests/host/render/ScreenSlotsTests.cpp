@@ -151,6 +151,42 @@ TEST_F(SlotsTest, RedrawKeyboard) {
   EXPECT_EQ(Gop.BltLog().size(), 0u);
 }
 
+// Slot 15 draws only a keyboard that a show drew: nothing after the
+// initialization, after a layout change while hidden or after a stop (fresh
+// pool), and again once a show has drawn into the new image.
+TEST_F(SlotsTest, RedrawDrawsOnlyAnImageThatAShowDrew) {
+  const Pixels Screen = PatternOf(0, 0, 800, 600);
+  Gop.ClearBltLog();
+  EXPECT_EQ(Osk->RedrawKeyboard(Osk), EFI_SUCCESS);
+  EXPECT_EQ(Gop.BltLog().size(), 0u) << "after InitializeKeyboard";
+
+  for (UINTN Layout : {LAYOUT_COMPACT, LAYOUT_NUMPAD}) {
+    SCOPED_TRACE("layout " + std::to_string(Layout));
+    Show();
+    Pixels Drawn = ImagePixels();
+    Osk->HideKeyboard(Osk);
+    Gop.ClearBltLog();
+    EXPECT_EQ(Osk->RedrawKeyboard(Osk), EFI_SUCCESS);
+    EXPECT_EQ(Gop.BltLog().size(), 1u);
+    EXPECT_EQ(DiffPixels(ScreenKeyboard(), Drawn, Private->KeyboardWidth, false), "");
+    Gop.FillPattern();
+
+    ASSERT_EQ(Osk->SetLayout(Osk, Layout), EFI_SUCCESS);
+    Gop.ClearBltLog();
+    EXPECT_EQ(Osk->RedrawKeyboard(Osk), EFI_SUCCESS);
+    EXPECT_EQ(Gop.BltLog().size(), 0u) << "after SetLayout while hidden";
+    EXPECT_EQ(DiffPixels(Gop.Snapshot(), Screen, 800, false), "");
+  }
+
+  Show();
+  Osk->HideKeyboard(Osk);
+  Osk->StopKeyboard(Osk);
+  Initialize();
+  Gop.ClearBltLog();
+  EXPECT_EQ(Osk->RedrawKeyboard(Osk), EFI_SUCCESS);
+  EXPECT_EQ(Gop.BltLog().size(), 0u) << "after a stop and a new initialization";
+}
+
 TEST_F(SlotsTest, GetKeyboardImage) {
   Show();
   Pixels Copy(384 * 190, Sim::MakePixel(1, 1, 1, 1));
@@ -197,6 +233,14 @@ TEST_F(SlotsTest, UpdateSavedBackgroundWithoutBuffersOrScreen) {
   EXPECT_EQ(Gop.BltLog().size(), 0u);
   EXPECT_EQ(DiffPixels(Pixels(Private->SavedBackground, Private->SavedBackground + 384 * 190), Saved, 384), "");
 
+  // A capture the graphics output refused holds no screen to merge.
+  Gop.ClearBltLog();
+  Gop.FailNthBlt(1, EFI_DEVICE_ERROR);
+  EXPECT_FALSE(Osk->UpdateSavedBackground(Osk));
+  ASSERT_EQ(Gop.BltLog().size(), 1u);
+  EXPECT_TRUE(Gop.BltLog()[0].Faulted);
+  EXPECT_EQ(DiffPixels(Pixels(Private->SavedBackground, Private->SavedBackground + 384 * 190), Saved, 384), "");
+
   EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Background = Private->SavedBackground;
   Private->SavedBackground = NULL;
   EXPECT_FALSE(Osk->UpdateSavedBackground(Osk));
@@ -207,6 +251,7 @@ TEST_F(SlotsTest, UpdateSavedBackgroundWithoutBuffersOrScreen) {
   Private->KeyboardImage = Image;
   EXPECT_EQ(DiffPixels(Pixels(Private->SavedBackground, Private->SavedBackground + 384 * 190), Saved, 384), "");
   Osk->HideKeyboard(Osk);
+  EXPECT_EQ(DiffPixels(ScreenKeyboard(), PatternOf(208, 372, 384, 190), 384, false), "") << "the old background";
 }
 
 // The merge pixel by pixel: a difference in Blue, Green or Red is a change;
@@ -253,6 +298,50 @@ TEST_F(SlotsTest, MergeComparesBlueGreenRed) {
   Private->ScreenCapture = Capture;
   EXPECT_TRUE(Sim::SamePixel(Private->SavedBackground[0], Sim::MakePixel(7, 8, 9, 0x66)));
   Osk->HideKeyboard(Osk);
+}
+
+// The key cells and slot 6's capture run at TPL_NOTIFY, where no timer's
+// redraw can come between their steps.
+TEST_F(SlotsTest, CellDrawsAndTheSlot6CaptureRunAtNotify) {
+  Gop.ClearBltLog();
+  Show();
+  size_t Cells = 0;
+  for (const Sim::BltRecord &Blt : Gop.BltLog()) {
+    if (Blt.Operation == EfiBltBufferToVideo && Blt.Width < Private->KeyboardWidth) {
+      EXPECT_EQ(Blt.Tpl, static_cast<EFI_TPL>(TPL_NOTIFY)) << "cell at " << Blt.DestinationX << "," << Blt.DestinationY;
+      Cells++;
+    }
+  }
+  EXPECT_EQ(Cells, 58u + 1u) << "58 cells and the wide Enter";
+  Gop.ClearBltLog();
+  EXPECT_FALSE(Osk->UpdateSavedBackground(Osk));
+  ASSERT_EQ(Gop.BltLog().size(), 1u);
+  EXPECT_EQ(Gop.BltLog()[0].Operation, EfiBltVideoToBltBuffer);
+  EXPECT_EQ(Gop.BltLog()[0].Tpl, static_cast<EFI_TPL>(TPL_NOTIFY));
+  Osk->HideKeyboard(Osk);
+}
+
+// One drawing call clips against and draws on the graphics output it was
+// handed, whatever the context's Gop says by then: another screen, or none.
+TEST_F(SlotsTest, ABlockIsClippedAndDrawnOnTheGraphicsOutputHandedIn) {
+  Sim::GraphicsOutput Small(320, 200);
+  ASSERT_EQ(Small.Width(), 320u);
+  Pixels Block(32 * 38, kWindow);
+  for (EFI_GRAPHICS_OUTPUT_PROTOCOL *InContext : {Small.Interface(), (EFI_GRAPHICS_OUTPUT_PROTOCOL *)NULL}) {
+    SCOPED_TRACE(InContext != NULL ? "another screen in the context" : "none in the context");
+    Private->Gop = InContext;
+    Gop.FillPattern();
+    Gop.ClearBltLog();
+    Small.ClearBltLog();
+    EXPECT_EQ(BltScreenBlock(Private, Gop.Interface(), Block.data(), EfiBltBufferToVideo, 780, 580, 32, 38),
+              EFI_SUCCESS);
+    EXPECT_TRUE(Small.BltLog().empty());
+    ASSERT_EQ(Gop.BltLog().size(), 1u);
+    EXPECT_EQ(Gop.BltLog()[0].Width, 20u);
+    EXPECT_EQ(Gop.BltLog()[0].Height, 20u);
+    EXPECT_EQ(Gop.CountPixels(780, 580, 20, 20, kWindow), 20u * 20u);
+  }
+  Private->Gop = Gop.Interface();
 }
 
 // ---------------------------------------------------------------------------
@@ -325,6 +414,9 @@ TEST_F(SlotsTest, ClippedAtEveryEdge) {
       EXPECT_EQ(DiffPixels(Gop.ReadRect((UINT32)ScreenX, (UINT32)ScreenY, (UINT32)VisibleW, (UINT32)VisibleH),
                            Visible, VisibleW, false),
                 "");
+      // Nothing drawn over it: the part off the screen, never captured, is
+      // no change.
+      EXPECT_FALSE(Osk->UpdateSavedBackground(Osk));
       // A foreign drawing over the visible part is merged, and survives the hide.
       Gop.SetPixel((UINT32)ScreenX, (UINT32)ScreenY, kWindow);
       EXPECT_TRUE(Osk->UpdateSavedBackground(Osk));

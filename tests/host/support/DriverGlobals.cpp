@@ -28,6 +28,8 @@ void ResetDriverGlobals() {
   ZERO_GLOBAL(mTextOutRegistration);
   ZERO_GLOBAL(mKeyboardMoved);
   ZERO_GLOBAL(mKeyboardListener);
+  ZERO_GLOBAL(mBackgroundSaved);
+  ZERO_GLOBAL(mKeyboardImageDrawn);
   ZERO_GLOBAL(mShiftKeyIndex);
   ZERO_GLOBAL(mCtrlKeyIndex);
   ZERO_GLOBAL(mAltKeyIndex);
