@@ -119,8 +119,9 @@ EFI_STATUS EFIAPI VirtualConInUnregisterKeyNotify(EFI_SIMPLE_TEXT_INPUT_EX_PROTO
   return EFI_SUCCESS;
 }
 
-// Drops every registration from the list, for a new installation; the
-// entries are not freed.
+// Drops every registration from the list, for a new installation. The
+// entries are not freed: their registrants may still hold the handles, and a
+// freed address could come back as a new registration's handle.
 VOID EmptyKeyNotifyList(VOID) {
   EFI_TPL OldTpl = gBS->RaiseTPL(TPL_NOTIFY);
   mKeyNotifyFirst = NULL;
