@@ -115,6 +115,8 @@ EFI_STATUS InstallVirtualConIn(ON_SCREEN_KEYBOARD_PRIVATE *Keyboard) {
   FillConInInterfaces();
   mVirtualConIn.Keyboard = Keyboard;
   mVirtualConIn.CurrentKey.KeyData.KeyState.KeyShiftState = EFI_SHIFT_STATE_VALID;
+  // Every installation starts with no registration, a failed one included.
+  EmptyKeyNotifyList();
 
   EFI_STATUS Status = CreateWaitEvents();
   if (EFI_ERROR(Status)) {
@@ -125,9 +127,6 @@ EFI_STATUS InstallVirtualConIn(ON_SCREEN_KEYBOARD_PRIVATE *Keyboard) {
   CreateConInEvent(EVT_TIMER | EVT_NOTIFY_SIGNAL, ReleaseShiftKey, &mVirtualConIn.ShiftReleaseTimer);
   CreateConInEvent(EVT_TIMER | EVT_NOTIFY_SIGNAL, ReleaseAltKey, &mVirtualConIn.AltReleaseTimer);
   CreateConInEvent(EVT_TIMER | EVT_NOTIFY_SIGNAL, ReleaseCtrlKey, &mVirtualConIn.CtrlReleaseTimer);
-
-  mKeyNotifyFirst = NULL;
-  mKeyNotifyLast = NULL;
 
   // The ring exists before any console driver can bind and read.
   Status = AllocateKeyRing();

@@ -143,6 +143,12 @@ static_assert(offsetof(KEY_NOTIFY_ENTRY, KeyData) == 8, "KEY_NOTIFY_ENTRY layout
 static_assert(offsetof(KEY_NOTIFY_ENTRY, NotifyFn) == 20, "KEY_NOTIFY_ENTRY layout");
 extern KEY_NOTIFY_ENTRY *mKeyNotifyFirst;
 extern KEY_NOTIFY_ENTRY *mKeyNotifyLast;
+// Dispatches running now (they nest), and the entries unregistered meanwhile,
+// freed when the outermost one ends.
+extern UINTN mKeyNotifyDispatchDepth;
+extern KEY_NOTIFY_ENTRY *mKeyNotifyPendingFree;
+// Drops every registration, as each installation does.
+VOID EmptyKeyNotifyList(VOID);
 
 // Runs the registrations that match Keystroke. Keystroke is the driver's own
 // copy of what is being produced: its shift and toggle state (the toggle state

@@ -134,6 +134,9 @@ TEST_F(ConInInstall, PublishesThreeInterfacesOnANewHandle) {
 }
 
 TEST_F(ConInInstall, UninstallAndReinstallKeepCapsLockAndDropModifiers) {
+  // A reader whose SetState is refused, so that only the installation acts
+  // on the locks.
+  Reader->SetStartToggleState(EFI_TOGGLE_STATE_VALID);
   ASSERT_EQ(InstallVirtualConIn(Private), EFI_SUCCESS);
   EFI_HANDLE First = mVirtualConIn.ConInHandle;
   const std::vector<EFI_EVENT> FirstEvents = ConInEvents();

@@ -43,6 +43,8 @@ void ResetDriverGlobals() {
   ZERO_GLOBAL(mVirtualConIn);
   ZERO_GLOBAL(mKeyNotifyFirst);
   ZERO_GLOBAL(mKeyNotifyLast);
+  ZERO_GLOBAL(mKeyNotifyDispatchDepth);
+  ZERO_GLOBAL(mKeyNotifyPendingFree);
   ZERO_GLOBAL(mKeyReadHook);
   // pointer/
 }
