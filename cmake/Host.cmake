@@ -17,9 +17,9 @@ target_include_directories(osk_driver PUBLIC ${DRIVER_INCLUDE_DIRS})
 target_compile_options(osk_driver PRIVATE ${DRIVER_WARNINGS} -fno-exceptions -fno-rtti)
 
 # The simulated firmware.
-file(GLOB SIM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/sim/*.cpp)
+file(GLOB SIM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/sim/*.cpp)
 add_library(osk_sim STATIC ${SIM_SOURCES})
-target_include_directories(osk_sim PUBLIC ${DRIVER_INCLUDE_DIRS} ${CMAKE_SOURCE_DIR}/platform/sim)
+target_include_directories(osk_sim PUBLIC ${DRIVER_INCLUDE_DIRS} ${CMAKE_SOURCE_DIR}/tests/sim)
 target_compile_options(osk_sim PRIVATE -Wall -Wextra)
 target_link_libraries(osk_sim PUBLIC GTest::gtest)
 
