@@ -1,15 +1,12 @@
 // The simulated firmware's devices: graphics output, text console, glyph
-// source, pointer device and PPM pictures.
+// source and pointer device.
 #include "SimDevices.h"
 
 #include "SimBootInternal.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 namespace Sim {
 namespace {
@@ -430,11 +427,6 @@ void GraphicsOutput::ClearBltFaults() {
   mBltFaultSkip = 0;
   mBltFaultTimes = 0;
   mBltFaultStatus = EFI_SUCCESS;
-}
-
-bool GraphicsOutput::SavePpm(const std::string &Path) {
-  Sync();
-  return WritePpm(Path, mFrame.data(), mFrameWidth, mFrameHeight, static_cast<UINTN>(mFrameStride) * sizeof(PIXEL));
 }
 
 // EFI_GRAPHICS_OUTPUT_PROTOCOL.QueryMode
@@ -1689,141 +1681,6 @@ EFI_STATUS EFIAPI PointerDevice::SetButtonRectsThunk(POINTER_DEVICE_PROTOCOL *Th
     std::memcpy(P->mButtonRects, Rects, sizeof(P->mButtonRects));
   }
   return R.Status;
-}
-
-// ---------------------------------------------------------------------------
-// Pictures
-// ---------------------------------------------------------------------------
-
-std::string EncodePpm(const PIXEL *Pixels, UINT32 Width, UINT32 Height, UINTN Delta) {
-  std::string Out = "P6\n" + std::to_string(Width) + " " + std::to_string(Height) + "\n255\n";
-  size_t Stride = Delta ? Delta : static_cast<size_t>(Width) * sizeof(PIXEL);
-  const UINT8 *Bytes = reinterpret_cast<const UINT8 *>(Pixels);
-  Out.reserve(Out.size() + static_cast<size_t>(Width) * Height * 3);
-  for (UINT32 Y = 0; Y < Height; Y++) {
-    for (UINT32 X = 0; X < Width; X++) {
-      const UINT8 *P = Bytes + Y * Stride + static_cast<size_t>(X) * sizeof(PIXEL);
-      Out += static_cast<char>(P[2]);  // Red
-      Out += static_cast<char>(P[1]);  // Green
-      Out += static_cast<char>(P[0]);  // Blue
-    }
-  }
-  return Out;
-}
-
-bool WritePpm(const std::string &Path, const PIXEL *Pixels, UINT32 Width, UINT32 Height, UINTN Delta) {
-  std::ofstream File(Path, std::ios::binary | std::ios::trunc);
-  if (!File) {
-    return false;
-  }
-  std::string Data = EncodePpm(Pixels, Width, Height, Delta);
-  File.write(Data.data(), static_cast<std::streamsize>(Data.size()));
-  return static_cast<bool>(File);
-}
-
-bool WritePpm(const std::string &Path, const Picture &Image) {
-  if (Image.Pixels.size() != static_cast<size_t>(Image.Width) * Image.Height) {
-    return false;
-  }
-  return WritePpm(Path, Image.Pixels.data(), Image.Width, Image.Height);
-}
-
-bool DecodePpm(const std::string &Data, Picture *Image, std::string *Error) {
-  auto Refuse = [&](const std::string &Why) {
-    if (Error != nullptr) {
-      *Error = Why;
-    }
-    return false;
-  };
-  if (Image == nullptr) {
-    return Refuse("no picture to fill");
-  }
-  size_t Pos = 0;
-  // Header tokens, with '#' comments up to the end of the line.
-  auto Token = [&](std::string *Out) {
-    for (;;) {
-      while (Pos < Data.size() && std::isspace(static_cast<unsigned char>(Data[Pos]))) {
-        Pos++;
-      }
-      if (Pos < Data.size() && Data[Pos] == '#') {
-        while (Pos < Data.size() && Data[Pos] != '\n') {
-          Pos++;
-        }
-        continue;
-      }
-      break;
-    }
-    size_t Start = Pos;
-    while (Pos < Data.size() && !std::isspace(static_cast<unsigned char>(Data[Pos])) && Data[Pos] != '#') {
-      Pos++;
-    }
-    *Out = Data.substr(Start, Pos - Start);
-    return !Out->empty();
-  };
-  auto Number = [&](unsigned long *Out) {
-    std::string T;
-    if (!Token(&T) || T.find_first_not_of("0123456789") != std::string::npos || T.size() > 9) {
-      return false;
-    }
-    *Out = std::stoul(T);
-    return true;
-  };
-  std::string Magic;
-  if (!Token(&Magic) || (Magic != "P6" && Magic != "P3")) {
-    return Refuse("not a P6 or P3 picture");
-  }
-  unsigned long Width = 0, Height = 0, MaxValue = 0;
-  if (!Number(&Width) || !Number(&Height) || !Number(&MaxValue)) {
-    return Refuse("bad header");
-  }
-  if (MaxValue != 255) {
-    return Refuse("maxval " + std::to_string(MaxValue) + " is not 255");
-  }
-  if (static_cast<UINT64>(Width) * Height > 64ull * 1024ull * 1024ull) {
-    return Refuse("picture too large");
-  }
-  size_t Count = static_cast<size_t>(Width) * Height;
-  std::vector<PIXEL> Pixels(Count, PIXEL{0, 0, 0, 0});
-  if (Magic == "P6") {
-    // Exactly one whitespace byte after maxval.
-    if (Pos >= Data.size() || !std::isspace(static_cast<unsigned char>(Data[Pos]))) {
-      return Refuse("bad header");
-    }
-    Pos++;
-    if (Data.size() - Pos < Count * 3) {
-      return Refuse("pixel data cut short");
-    }
-    for (size_t i = 0; i < Count; i++) {
-      Pixels[i].Red = static_cast<UINT8>(Data[Pos + i * 3]);
-      Pixels[i].Green = static_cast<UINT8>(Data[Pos + i * 3 + 1]);
-      Pixels[i].Blue = static_cast<UINT8>(Data[Pos + i * 3 + 2]);
-    }
-  } else {
-    for (size_t i = 0; i < Count; i++) {
-      unsigned long R, G, B;
-      if (!Number(&R) || !Number(&G) || !Number(&B) || R > 255 || G > 255 || B > 255) {
-        return Refuse("bad P3 sample at pixel " + std::to_string(i));
-      }
-      Pixels[i] = PIXEL{static_cast<UINT8>(B), static_cast<UINT8>(G), static_cast<UINT8>(R), 0};
-    }
-  }
-  Image->Width = static_cast<UINT32>(Width);
-  Image->Height = static_cast<UINT32>(Height);
-  Image->Pixels = std::move(Pixels);
-  return true;
-}
-
-bool ReadPpm(const std::string &Path, Picture *Image, std::string *Error) {
-  std::ifstream File(Path, std::ios::binary);
-  if (!File) {
-    if (Error != nullptr) {
-      *Error = "cannot open " + Path;
-    }
-    return false;
-  }
-  std::ostringstream Data;
-  Data << File.rdbuf();
-  return DecodePpm(Data.str(), Image, Error);
 }
 
 }  // namespace Sim

@@ -1,6 +1,6 @@
 // The simulated firmware's devices for host tests: a graphics output with a
 // framebuffer, a text console, a glyph source behind EFI_HII_FONT_PROTOCOL,
-// the platform pointer device, and PPM pictures of pixel buffers.
+// and the platform pointer device.
 //
 // Each device is a C++ object that owns a real protocol struct (Interface())
 // whose members the code under test calls; the methods are the test's side:
@@ -149,9 +149,6 @@ public:
   void FailNthBlt(unsigned Nth, EFI_STATUS Status, unsigned Times = 1);
   void FailAllBlts(EFI_STATUS Status = EFI_DEVICE_ERROR);
   void ClearBltFaults();
-
-  // The visible screen as a binary PPM file.
-  bool SavePpm(const std::string &Path);
 
   // Internal.
   struct Instance {
@@ -558,27 +555,5 @@ private:
 // handle with one InstallMultipleProtocolInterfaces through the Boot
 // Services table (as firmware: not logged, no faults); returns the handle.
 EFI_HANDLE InstallGraphicsConsole(GraphicsOutput &Gop, TextOutput &TextOut);
-
-// ---------------------------------------------------------------------------
-// Pictures (binary PPM, P6, maxval 255; Reserved bytes are not stored)
-// ---------------------------------------------------------------------------
-
-struct Picture {
-  UINT32 Width = 0;
-  UINT32 Height = 0;
-  std::vector<PIXEL> Pixels;  // Width x Height, rows packed, Reserved 0
-
-  PIXEL At(UINT32 X, UINT32 Y) const { return Pixels[(size_t)Y * Width + X]; }
-};
-
-// Pixels: Height rows of Delta bytes (0: Width x 4).
-bool WritePpm(const std::string &Path, const PIXEL *Pixels, UINT32 Width, UINT32 Height, UINTN Delta = 0);
-bool WritePpm(const std::string &Path, const Picture &Image);
-// Reads P6 (and plain P3) with maxval 255; on failure returns false and sets
-// Error (if given).
-bool ReadPpm(const std::string &Path, Picture *Image, std::string *Error = nullptr);
-// The same in memory.
-std::string EncodePpm(const PIXEL *Pixels, UINT32 Width, UINT32 Height, UINTN Delta = 0);
-bool DecodePpm(const std::string &Data, Picture *Image, std::string *Error = nullptr);
 
 }  // namespace Sim
