@@ -7,27 +7,31 @@
 #include <cstring>
 
 namespace Sim {
+namespace {
+// What Start hands to SetState, as a splitter readying a device does.
+constexpr EFI_KEY_TOGGLE_STATE kStartToggleState = EFI_TOGGLE_STATE_VALID | EFI_KEY_STATE_EXPOSED;
+}  // namespace
 
 ConsoleReader::ConsoleReader() {
-  Binding_.Owner = this;
-  Binding_.Protocol.Supported = Supported;
-  Binding_.Protocol.Start = Start;
-  Binding_.Protocol.Stop = Stop;
-  Binding_.Protocol.Version = 0x10;
-  BindingHandle_ = InstallProtocol(NULL, &gEfiDriverBindingProtocolGuid, &Binding_.Protocol);
-  Binding_.Protocol.ImageHandle = BindingHandle_;
-  Binding_.Protocol.DriverBindingHandle = BindingHandle_;
+  mBinding.Owner = this;
+  mBinding.Protocol.Supported = Supported;
+  mBinding.Protocol.Start = Start;
+  mBinding.Protocol.Stop = Stop;
+  mBinding.Protocol.Version = 0x10;
+  mBindingHandle = InstallProtocol(NULL, &gEfiDriverBindingProtocolGuid, &mBinding.Protocol);
+  mBinding.Protocol.ImageHandle = mBindingHandle;
+  mBinding.Protocol.DriverBindingHandle = mBindingHandle;
 }
 
 ConsoleReader::~ConsoleReader() {
   // After a Sim::Reset the binding is gone with the rest of the database.
-  if (BindingHandle_ == NULL || InterfaceOn(BindingHandle_, &gEfiDriverBindingProtocolGuid) != &Binding_.Protocol) {
+  if (mBindingHandle == NULL || InterfaceOn(mBindingHandle, &gEfiDriverBindingProtocolGuid) != &mBinding.Protocol) {
     return;
   }
-  if (Controller_ != NULL && IsHandle(Controller_)) {
-    CloseAll(Controller_);
+  if (mController != NULL && IsHandle(mController)) {
+    CloseAll(mController);
   }
-  UninstallProtocol(BindingHandle_, &gEfiDriverBindingProtocolGuid, &Binding_.Protocol);
+  UninstallProtocol(mBindingHandle, &gEfiDriverBindingProtocolGuid, &mBinding.Protocol);
 }
 
 ConsoleReader *ConsoleReader::FromThis(EFI_DRIVER_BINDING_PROTOCOL *This) {
@@ -38,15 +42,14 @@ EFI_STATUS EFIAPI ConsoleReader::Supported(EFI_DRIVER_BINDING_PROTOCOL *This, EF
                                            EFI_DEVICE_PATH_PROTOCOL *RemainingDevicePath) {
   (void)RemainingDevicePath;
   ConsoleReader *Self = FromThis(This);
-  Self->SupportedCount_++;
-  if (Self->Controller_ != NULL) {
-    return Self->Controller_ == Controller ? EFI_ALREADY_STARTED : EFI_UNSUPPORTED;
+  if (Self->mController != NULL) {
+    return Self->mController == Controller ? EFI_ALREADY_STARTED : EFI_UNSUPPORTED;
   }
   FirmwareScope Scope;
   EFI_BOOT_SERVICES *BS = BootServices();
-  if (EFI_ERROR(BS->OpenProtocol(Controller, &gEfiSimpleTextInProtocolGuid, NULL, Self->BindingHandle_, Controller,
+  if (EFI_ERROR(BS->OpenProtocol(Controller, &gEfiSimpleTextInProtocolGuid, NULL, Self->mBindingHandle, Controller,
                                  EFI_OPEN_PROTOCOL_TEST_PROTOCOL)) ||
-      EFI_ERROR(BS->OpenProtocol(Controller, &gEfiSimpleTextInputExProtocolGuid, NULL, Self->BindingHandle_,
+      EFI_ERROR(BS->OpenProtocol(Controller, &gEfiSimpleTextInputExProtocolGuid, NULL, Self->mBindingHandle,
                                  Controller, EFI_OPEN_PROTOCOL_TEST_PROTOCOL))) {
     return EFI_UNSUPPORTED;
   }
@@ -56,19 +59,19 @@ EFI_STATUS EFIAPI ConsoleReader::Supported(EFI_DRIVER_BINDING_PROTOCOL *This, EF
 void ConsoleReader::CloseAll(EFI_HANDLE Controller) {
   FirmwareScope Scope;
   EFI_BOOT_SERVICES *BS = BootServices();
-  if (TextIn_ != NULL) {
-    BS->CloseProtocol(Controller, &gEfiSimpleTextInProtocolGuid, BindingHandle_, Controller);
+  if (mTextIn != NULL) {
+    BS->CloseProtocol(Controller, &gEfiSimpleTextInProtocolGuid, mBindingHandle, Controller);
   }
-  if (TextInEx_ != NULL) {
-    BS->CloseProtocol(Controller, &gEfiSimpleTextInputExProtocolGuid, BindingHandle_, Controller);
+  if (mTextInEx != NULL) {
+    BS->CloseProtocol(Controller, &gEfiSimpleTextInputExProtocolGuid, mBindingHandle, Controller);
   }
-  if (KeyRecord_ != NULL) {
-    BS->CloseProtocol(Controller, &gKeyRecordProtocolGuid, BindingHandle_, Controller);
+  if (mKeyRecord != NULL) {
+    BS->CloseProtocol(Controller, &gKeyRecordProtocolGuid, mBindingHandle, Controller);
   }
-  TextIn_ = NULL;
-  TextInEx_ = NULL;
-  KeyRecord_ = NULL;
-  Controller_ = NULL;
+  mTextIn = NULL;
+  mTextInEx = NULL;
+  mKeyRecord = NULL;
+  mController = NULL;
 }
 
 EFI_STATUS EFIAPI ConsoleReader::Start(EFI_DRIVER_BINDING_PROTOCOL *This, EFI_HANDLE Controller,
@@ -78,38 +81,38 @@ EFI_STATUS EFIAPI ConsoleReader::Start(EFI_DRIVER_BINDING_PROTOCOL *This, EFI_HA
   {
     FirmwareScope Scope;
     EFI_BOOT_SERVICES *BS = BootServices();
-    EFI_STATUS Status = BS->OpenProtocol(Controller, &gEfiSimpleTextInProtocolGuid, (VOID **)&Self->TextIn_,
-                                         Self->BindingHandle_, Controller, EFI_OPEN_PROTOCOL_BY_DRIVER);
+    EFI_STATUS Status = BS->OpenProtocol(Controller, &gEfiSimpleTextInProtocolGuid, (VOID **)&Self->mTextIn,
+                                         Self->mBindingHandle, Controller, EFI_OPEN_PROTOCOL_BY_DRIVER);
     if (EFI_ERROR(Status)) {
-      Self->TextIn_ = NULL;
+      Self->mTextIn = NULL;
       return Status;
     }
-    Status = BS->OpenProtocol(Controller, &gEfiSimpleTextInputExProtocolGuid, (VOID **)&Self->TextInEx_,
-                              Self->BindingHandle_, Controller, EFI_OPEN_PROTOCOL_BY_DRIVER);
+    Status = BS->OpenProtocol(Controller, &gEfiSimpleTextInputExProtocolGuid, (VOID **)&Self->mTextInEx,
+                              Self->mBindingHandle, Controller, EFI_OPEN_PROTOCOL_BY_DRIVER);
     if (EFI_ERROR(Status)) {
-      Self->TextInEx_ = NULL;
+      Self->mTextInEx = NULL;
       Self->CloseAll(Controller);
       return Status;
     }
-    Status = BS->OpenProtocol(Controller, &gKeyRecordProtocolGuid, (VOID **)&Self->KeyRecord_, Self->BindingHandle_,
+    Status = BS->OpenProtocol(Controller, &gKeyRecordProtocolGuid, (VOID **)&Self->mKeyRecord, Self->mBindingHandle,
                               Controller, EFI_OPEN_PROTOCOL_BY_DRIVER);
     if (EFI_ERROR(Status)) {
-      Self->KeyRecord_ = NULL;
+      Self->mKeyRecord = NULL;
     }
-    Self->Controller_ = Controller;
+    Self->mController = Controller;
   }
 
   // A splitter readies a new device at once: this is before the driver's
   // ConnectController call has returned.
   StartRecord Record{};
   Record.Controller = Controller;
-  Record.ResetStatus = Self->TextIn_->Reset(Self->TextIn_, FALSE);
-  EFI_KEY_TOGGLE_STATE State = Self->StartToggleState_;
-  Record.SetStateStatus = Self->TextInEx_->SetState(Self->TextInEx_, &State);
-  Record.CheckEventStatus = BootServices()->CheckEvent(Self->TextIn_->WaitForKey);
+  Record.ResetStatus = Self->mTextIn->Reset(Self->mTextIn, FALSE);
+  EFI_KEY_TOGGLE_STATE State = kStartToggleState;
+  Record.SetStateStatus = Self->mTextInEx->SetState(Self->mTextInEx, &State);
+  Record.CheckEventStatus = BootServices()->CheckEvent(Self->mTextIn->WaitForKey);
   std::memset(&Record.KeyData, 0xA5, sizeof(Record.KeyData));
-  Record.ReadKeyStrokeExStatus = Self->TextInEx_->ReadKeyStrokeEx(Self->TextInEx_, &Record.KeyData);
-  Self->Starts_.push_back(Record);
+  Record.ReadKeyStrokeExStatus = Self->mTextInEx->ReadKeyStrokeEx(Self->mTextInEx, &Record.KeyData);
+  Self->mStarts.push_back(Record);
   return EFI_SUCCESS;
 }
 
@@ -118,12 +121,12 @@ EFI_STATUS EFIAPI ConsoleReader::Stop(EFI_DRIVER_BINDING_PROTOCOL *This, EFI_HAN
   (void)NumberOfChildren;
   (void)ChildHandleBuffer;
   ConsoleReader *Self = FromThis(This);
-  Self->StopCount_++;
-  if (Self->RefuseStop_) {
-    Self->RefusedStopCount_++;
+  Self->mStopCount++;
+  if (Self->mRefuseStop) {
+    Self->mRefusedStopCount++;
     return EFI_ACCESS_DENIED;
   }
-  if (Controller != Self->Controller_) {
+  if (Controller != Self->mController) {
     return EFI_INVALID_PARAMETER;
   }
   Self->CloseAll(Controller);

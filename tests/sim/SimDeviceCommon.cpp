@@ -6,11 +6,8 @@
 
 namespace Sim {
 namespace {
-UINT64 gDeviceSerial = 0;
+UINT64 mDeviceSerial = 0;
 }  // namespace
-
-// One counter for all devices, so tests can order calls across them.
-UINT64 NextDeviceSerial() { return ++gDeviceSerial; }
 
 // A pixel's four bytes, for failure messages.
 std::string PixelText(const PIXEL &P) {
@@ -20,6 +17,9 @@ std::string PixelText(const PIXEL &P) {
 }
 
 namespace Internal {
+
+// One counter for all devices, so tests can order calls across them.
+UINT64 NextDeviceSerial() { return ++mDeviceSerial; }
 
 // Countdown fault shared by Blt and QueryMode: Skip calls pass, then Times
 // calls fail (kAlways: all of them).

@@ -1,5 +1,7 @@
 // What the simulated firmware's devices for host tests share: the pixel type
-// and its comparisons, and the serial that orders calls across devices.
+// and its comparisons. Every record in a device log carries a serial from one
+// counter shared by all devices, so tests can order calls across devices
+// (cursor hidden before a Blt, and so on).
 //
 // Each device is a C++ object that owns a real protocol struct (Interface())
 // whose members the code under test calls; the methods are the test's side:
@@ -21,11 +23,6 @@
 namespace Sim {
 
 typedef EFI_GRAPHICS_OUTPUT_BLT_PIXEL PIXEL;
-
-// Every record in a device log carries a serial from one counter shared by
-// all devices, so tests can order calls across devices (cursor hidden before
-// a Blt, and so on).
-UINT64 NextDeviceSerial();
 
 // Exact equality of all four bytes, or of Blue, Green and Red only.
 inline bool SamePixel(const PIXEL &A, const PIXEL &B) {

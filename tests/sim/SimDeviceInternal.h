@@ -9,6 +9,7 @@
 namespace Sim {
 namespace Internal {
 
+UINT64 NextDeviceSerial();
 bool TakeFault(unsigned &Skip, unsigned &Times);
 EFI_HANDLE InstallDevice(const char *What, EFI_HANDLE Current, EFI_HANDLE Handle, EFI_GUID *Guid, VOID *Interface);
 bool StillInstalled(EFI_HANDLE Handle, const EFI_GUID *Guid, VOID *Interface);

@@ -16,39 +16,33 @@ struct DisplayModeState {
   unsigned Queries;
 };
 
-DisplayModeState gDisplayMode;
+DisplayModeState mDisplayMode;
 
 UINTN EFIAPI GetDisplayMode(VOID) {
-  gDisplayMode.Queries++;
-  return gDisplayMode.Mode;
+  mDisplayMode.Queries++;
+  return mDisplayMode.Mode;
 }
 
 }  // namespace
 
 EFI_HANDLE InstallDisplayMode(UINTN Mode) {
   UninstallDisplayMode();
-  gDisplayMode = DisplayModeState{};
-  gDisplayMode.Interface.GetDisplayMode = GetDisplayMode;
-  gDisplayMode.Mode = Mode;
-  gDisplayMode.Handle = InstallProtocol(NULL, &kDisplayModeGuid, &gDisplayMode.Interface);
-  return gDisplayMode.Handle;
+  mDisplayMode = DisplayModeState{};
+  mDisplayMode.Interface.GetDisplayMode = GetDisplayMode;
+  mDisplayMode.Mode = Mode;
+  mDisplayMode.Handle = InstallProtocol(NULL, &kDisplayModeGuid, &mDisplayMode.Interface);
+  return mDisplayMode.Handle;
 }
 
 void UninstallDisplayMode() {
   // A Reset since the install has dropped the handle already.
-  if (gDisplayMode.Handle != NULL && IsHandle(gDisplayMode.Handle) &&
-      HasProtocol(gDisplayMode.Handle, &kDisplayModeGuid)) {
-    UninstallProtocol(gDisplayMode.Handle, &kDisplayModeGuid, &gDisplayMode.Interface);
+  if (mDisplayMode.Handle != NULL && IsHandle(mDisplayMode.Handle) &&
+      HasProtocol(mDisplayMode.Handle, &kDisplayModeGuid)) {
+    UninstallProtocol(mDisplayMode.Handle, &kDisplayModeGuid, &mDisplayMode.Interface);
   }
-  gDisplayMode.Handle = NULL;
+  mDisplayMode.Handle = NULL;
 }
 
-void SetDisplayMode(UINTN Mode) { gDisplayMode.Mode = Mode; }
-
-unsigned DisplayModeQueryCount() { return gDisplayMode.Queries; }
-
-DISPLAY_MODE_PROTOCOL *DisplayModeInterface() {
-  return (gDisplayMode.Handle != NULL && IsHandle(gDisplayMode.Handle)) ? &gDisplayMode.Interface : NULL;
-}
+unsigned DisplayModeQueryCount() { return mDisplayMode.Queries; }
 
 }  // namespace Sim

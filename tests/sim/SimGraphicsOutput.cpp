@@ -11,6 +11,7 @@ namespace {
 
 using Internal::Fail;
 using Internal::InstallDevice;
+using Internal::NextDeviceSerial;
 using Internal::RectText;
 using Internal::StillInstalled;
 using Internal::TakeFault;
@@ -63,7 +64,7 @@ GraphicsOutput::GraphicsOutput(UINT32 Width, UINT32 Height)
 
 GraphicsOutput::GraphicsOutput(const std::vector<GraphicsMode> &Modes, UINT32 CurrentMode)
     : mFrameWidth(0), mFrameHeight(0), mFrameStride(0), mHandle(NULL), mBltFaultSkip(0), mBltFaultTimes(0),
-      mBltFaultStatus(EFI_SUCCESS), mSetModeCount(0), mQueryModeCount(0) {
+      mBltFaultStatus(EFI_SUCCESS) {
   std::memset(&mInstance, 0, sizeof(mInstance));
   std::memset(&mMode, 0, sizeof(mMode));
   std::memset(&mInfo, 0, sizeof(mInfo));
@@ -147,17 +148,6 @@ UINT32 GraphicsOutput::Height() {
   Sync();
   return mFrameHeight;
 }
-
-UINT32 GraphicsOutput::PixelsPerScanLine() {
-  Sync();
-  return mFrameStride;
-}
-
-UINT32 GraphicsOutput::CurrentMode() const { return mMode.Mode; }
-
-unsigned GraphicsOutput::SetModeCount() const { return mSetModeCount; }
-
-unsigned GraphicsOutput::QueryModeCount() const { return mQueryModeCount; }
 
 // A test may have written Mode->Info directly: follow it.
 void GraphicsOutput::Sync() {
@@ -272,20 +262,6 @@ std::vector<PIXEL> GraphicsOutput::ReadRect(UINT32 X, UINT32 Y, UINT32 Width, UI
   return Out;
 }
 
-void GraphicsOutput::WriteRect(UINT32 X, UINT32 Y, UINT32 Width, UINT32 Height, const PIXEL *Pixels, UINTN Delta) {
-  Sync();
-  if (!OnScreen(X, Y, Width, Height)) {
-    Fail("WriteRect " + RectText(X, Y, Width, Height) + " is not on the screen");
-    return;
-  }
-  size_t Stride = Delta ? Delta : static_cast<size_t>(Width) * sizeof(PIXEL);
-  const UINT8 *Bytes = reinterpret_cast<const UINT8 *>(Pixels);
-  for (UINT32 Row = 0; Row < Height; Row++) {
-    std::memcpy(&mFrame[static_cast<size_t>(Y + Row) * mFrameStride + X], Bytes + Row * Stride,
-                static_cast<size_t>(Width) * sizeof(PIXEL));
-  }
-}
-
 bool GraphicsOutput::CompareRect(UINT32 X, UINT32 Y, UINT32 Width, UINT32 Height, const PIXEL *Buffer, UINTN Delta,
                                  bool CompareReserved, std::string *Mismatch) {
   Sync();
@@ -359,14 +335,6 @@ void GraphicsOutput::FailNthBlt(unsigned Nth, EFI_STATUS Status, unsigned Times)
   mBltFaultStatus = Status;
 }
 
-void GraphicsOutput::FailAllBlts(EFI_STATUS Status) { FailNthBlt(1, Status, kAlways); }
-
-void GraphicsOutput::ClearBltFaults() {
-  mBltFaultSkip = 0;
-  mBltFaultTimes = 0;
-  mBltFaultStatus = EFI_SUCCESS;
-}
-
 // EFI_GRAPHICS_OUTPUT_PROTOCOL.QueryMode
 EFI_STATUS EFIAPI GraphicsOutput::QueryModeThunk(EFI_GRAPHICS_OUTPUT_PROTOCOL *This, UINT32 ModeNumber,
                                                  UINTN *SizeOfInfo, EFI_GRAPHICS_OUTPUT_MODE_INFORMATION **Info) {
@@ -375,7 +343,6 @@ EFI_STATUS EFIAPI GraphicsOutput::QueryModeThunk(EFI_GRAPHICS_OUTPUT_PROTOCOL *T
     Fail("graphics output QueryMode called with a foreign This");
     return EFI_INVALID_PARAMETER;
   }
-  Self->mQueryModeCount++;
   Self->Sync();
   if (SizeOfInfo == NULL || Info == NULL || ModeNumber >= Self->mModes.size()) {
     return EFI_INVALID_PARAMETER;
@@ -403,7 +370,6 @@ EFI_STATUS EFIAPI GraphicsOutput::SetModeThunk(EFI_GRAPHICS_OUTPUT_PROTOCOL *Thi
     Fail("graphics output SetMode called with a foreign This");
     return EFI_INVALID_PARAMETER;
   }
-  Self->mSetModeCount++;
   Self->Sync();
   if (ModeNumber >= Self->mModes.size()) {
     return EFI_UNSUPPORTED;

@@ -36,7 +36,7 @@ struct BltRecord {
   UINTN Delta;            // as passed (0 stays 0)
   PIXEL FillColor;        // EfiBltVideoFill with a buffer: BltBuffer[0]; else zero
   EFI_STATUS Status;      // what Blt returned
-  bool Faulted;           // failed by FailNthBlt / FailAllBlts
+  bool Faulted;           // failed by FailNthBlt
   EFI_TPL Tpl;            // TPL at the call
   UINT64 Time;            // virtual clock at the call
   UINT64 Serial;          // NextDeviceSerial()
@@ -50,15 +50,11 @@ public:
   // Modes 800x600, 1024x768 and 1280x800; the current one is the mode that
   // matches Width x Height, else mode 0 resized to Width x Height.
   explicit GraphicsOutput(UINT32 Width = 800, UINT32 Height = 600);
-  // A list of modes of its own (not empty) and the current mode.
-  GraphicsOutput(const std::vector<GraphicsMode> &Modes, UINT32 CurrentMode);
   ~GraphicsOutput();
   GraphicsOutput(const GraphicsOutput &) = delete;
   GraphicsOutput &operator=(const GraphicsOutput &) = delete;
 
   EFI_GRAPHICS_OUTPUT_PROTOCOL *Interface();
-  // The device behind an interface of this class, or NULL.
-  static GraphicsOutput *FromInterface(EFI_GRAPHICS_OUTPUT_PROTOCOL *Interface);
 
   // Protocol database (firmware side). Handle NULL: a new handle.
   EFI_HANDLE Install(EFI_HANDLE Handle = NULL);
@@ -70,31 +66,22 @@ public:
   // write Mode->Info's HorizontalResolution, VerticalResolution or
   // PixelsPerScanLine directly: the next Blt or pixel access then resizes
   // the framebuffer the same way.
+  // (QueryMode hands out an information block from pool that the caller frees.)
   void SetResolution(UINT32 Width, UINT32 Height, UINT32 PixelsPerScanLine = 0);
-  void SetModes(const std::vector<GraphicsMode> &Modes, UINT32 CurrentMode);
   UINT32 Width();
   UINT32 Height();
-  UINT32 PixelsPerScanLine();
-  UINT32 CurrentMode() const;
-  // Calls of the protocol's SetMode / QueryMode (QueryMode hands out an
-  // information block from pool that the caller frees).
-  unsigned SetModeCount() const;
-  unsigned QueryModeCount() const;
 
   // Direct pixel access (no log). Out-of-screen coordinates fail the test.
   // The framebuffer starts (and restarts after a resize) filled with
   // PatternPixel, a position-dependent pattern whose Red byte is always in
   // 0x80..0xBF, so it never matches a key colour; SetMode fills it black.
   static PIXEL PatternPixel(UINT32 X, UINT32 Y);
-  void FillPattern();
   PIXEL GetPixel(UINT32 X, UINT32 Y);
   void SetPixel(UINT32 X, UINT32 Y, PIXEL Pixel);
   void Fill(PIXEL Pixel);
   void FillRect(UINT32 X, UINT32 Y, UINT32 Width, UINT32 Height, PIXEL Pixel);
   // Width x Height pixels, rows packed.
   std::vector<PIXEL> ReadRect(UINT32 X, UINT32 Y, UINT32 Width, UINT32 Height);
-  // Rows of Delta bytes (0: Width x 4).
-  void WriteRect(UINT32 X, UINT32 Y, UINT32 Width, UINT32 Height, const PIXEL *Pixels, UINTN Delta = 0);
   // True when the rectangle equals Buffer (rows of Delta bytes, 0: Width x 4),
   // compared on Blue, Green and Red, or on all four bytes. On a difference,
   // Mismatch (if given) gets the first differing pixel and the count.
@@ -113,18 +100,21 @@ public:
   // Faults: the Nth Blt from now (1 = the next) and Times calls from there
   // return Status without writing anything; kAlways: every later call.
   void FailNthBlt(unsigned Nth, EFI_STATUS Status, unsigned Times = 1);
-  void FailAllBlts(EFI_STATUS Status = EFI_DEVICE_ERROR);
-  void ClearBltFaults();
 
-  // Internal.
+private:
+  friend EFI_HANDLE InstallGraphicsConsole(GraphicsOutput &Gop, TextOutput &TextOut);
+  // The protocol first, so that the interface pointer leads back to the device.
   struct Instance {
     EFI_GRAPHICS_OUTPUT_PROTOCOL Protocol;
     UINT32 Magic;
     GraphicsOutput *Self;
   };
-
-private:
-  friend EFI_HANDLE InstallGraphicsConsole(GraphicsOutput &Gop, TextOutput &TextOut);
+  // A list of modes of its own (not empty) and the current mode.
+  GraphicsOutput(const std::vector<GraphicsMode> &Modes, UINT32 CurrentMode);
+  // The device behind an interface of this class, or NULL.
+  static GraphicsOutput *FromInterface(EFI_GRAPHICS_OUTPUT_PROTOCOL *Interface);
+  void SetModes(const std::vector<GraphicsMode> &Modes, UINT32 CurrentMode);
+  void FillPattern();
   void Sync();
   void Rebuild(bool Black);
   bool OnScreen(UINTN X, UINTN Y, UINTN Width, UINTN Height) const;
@@ -153,8 +143,6 @@ private:
   unsigned mBltFaultSkip;
   unsigned mBltFaultTimes;
   EFI_STATUS mBltFaultStatus;
-  unsigned mSetModeCount;
-  unsigned mQueryModeCount;
 };
 
 }  // namespace Sim

@@ -9,6 +9,7 @@ namespace {
 
 using Internal::Fail;
 using Internal::InstallDevice;
+using Internal::NextDeviceSerial;
 using Internal::StillInstalled;
 using Internal::UninstallDevice;
 

@@ -55,7 +55,6 @@ public:
   HiiFont &operator=(const HiiFont &) = delete;
 
   EFI_HII_FONT_PROTOCOL *Interface();
-  static HiiFont *FromInterface(const EFI_HII_FONT_PROTOCOL *Interface);
 
   EFI_HANDLE Install(EFI_HANDLE Handle = NULL);
   EFI_STATUS Uninstall();
@@ -83,13 +82,14 @@ public:
   // Images handed out whose blocks are still live (not yet freed).
   size_t OutstandingImages() const;
 
+private:
+  // The protocol first, so that the interface pointer leads back to the device.
   struct Instance {
     EFI_HII_FONT_PROTOCOL Protocol;
     UINT32 Magic;
     HiiFont *Self;
   };
-
-private:
+  static HiiFont *FromInterface(const EFI_HII_FONT_PROTOCOL *Interface);
   static EFI_STATUS EFIAPI GetGlyphThunk(const EFI_HII_FONT_PROTOCOL *This, CHAR16 Char,
                                          const EFI_FONT_DISPLAY_INFO *StringInfo, EFI_IMAGE_OUTPUT **Blt,
                                          UINTN *Baseline);

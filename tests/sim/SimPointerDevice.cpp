@@ -9,6 +9,7 @@ namespace {
 
 using Internal::Fail;
 using Internal::InstallDevice;
+using Internal::NextDeviceSerial;
 using Internal::RectText;
 using Internal::StillInstalled;
 using Internal::UninstallDevice;
@@ -18,8 +19,10 @@ EFI_GUID kPointerDeviceGuid = POINTER_DEVICE_PROTOCOL_GUID;
 
 constexpr UINT32 kPointerMagic = 0x50444556;  // "PDEV"
 
-}  // namespace
+// What GetPosition writes as Z: nonzero, as a platform's pointer reports it.
+constexpr UINT32 kPositionZ = 1;
 
+// The member's name, for traces.
 const char *PointerMemberName(PointerMember Member) {
   switch (Member) {
   case PointerMember::SetZone:
@@ -44,9 +47,11 @@ const char *PointerMemberName(PointerMember Member) {
   return "?";
 }
 
+}  // namespace
+
 PointerDevice::PointerDevice()
-    : mHandle(NULL), mScriptNext(0), mX(0), mY(0), mZ(1), mCursorShown(true), mZoneSet(false), mZone{},
-      mRangeSet(false), mRange{}, mButtonRectsSet(false), mButtonRects{}, mModeSet(false), mPointerMode(0) {
+    : mHandle(NULL), mScriptNext(0), mX(0), mY(0), mCursorShown(true), mZoneSet(false), mZone{},
+      mRangeSet(false), mRange{}, mButtonRectsSet(false), mButtonRects{} {
   std::memset(&mInstance, 0, sizeof(mInstance));
   mInstance.Protocol.Reserved0 = Reserved0Thunk;
   mInstance.Protocol.Reserved1 = Reserved1Thunk;
@@ -97,31 +102,9 @@ EFI_HANDLE PointerDevice::Handle() const {
 
 void PointerDevice::Queue(UINT32 State, UINT32 X, UINT32 Y) { mScript.push_back(PointerEvent{State, X, Y}); }
 
-void PointerDevice::Queue(const std::vector<PointerEvent> &Events) {
-  mScript.insert(mScript.end(), Events.begin(), Events.end());
-}
-
 size_t PointerDevice::PendingEvents() const { return mScript.size() - mScriptNext; }
 
-void PointerDevice::ClearScript() {
-  mScript.clear();
-  mScriptNext = 0;
-}
-
-void PointerDevice::MoveTo(UINT32 X, UINT32 Y) {
-  mX = X;
-  mY = Y;
-}
-
-UINT32 PointerDevice::X() const { return mX; }
-
-UINT32 PointerDevice::Y() const { return mY; }
-
-void PointerDevice::SetZ(UINT32 Z) { mZ = Z; }
-
 bool PointerDevice::CursorShown() const { return mCursorShown; }
-
-void PointerDevice::SetCursorShown(bool Shown) { mCursorShown = Shown; }
 
 void PointerDevice::SetStatus(PointerMember Member, EFI_STATUS Status) { mStatuses[static_cast<int>(Member)] = Status; }
 
@@ -153,24 +136,7 @@ bool PointerDevice::ButtonRectsSet(BUTTON_RECT Rects[3]) const {
   return mButtonRectsSet;
 }
 
-bool PointerDevice::PointerModeSet(UINT32 *Mode) const {
-  if (mModeSet && Mode != NULL) {
-    *Mode = mPointerMode;
-  }
-  return mModeSet;
-}
-
 const std::vector<PointerCallRecord> &PointerDevice::Calls() const { return mCalls; }
-
-std::vector<PointerCallRecord> PointerDevice::CallsTo(PointerMember Member) const {
-  std::vector<PointerCallRecord> Out;
-  for (const PointerCallRecord &R : mCalls) {
-    if (R.Member == Member) {
-      Out.push_back(R);
-    }
-  }
-  return Out;
-}
 
 unsigned PointerDevice::CallCount(PointerMember Member) const {
   unsigned Count = 0;
@@ -348,10 +314,10 @@ EFI_STATUS EFIAPI PointerDevice::GetPositionThunk(POINTER_DEVICE_PROTOCOL *This,
   }
   *X = P->mX;
   *Y = P->mY;
-  *Z = P->mZ;
+  *Z = kPositionZ;
   R.X = P->mX;
   R.Y = P->mY;
-  R.Z = P->mZ;
+  R.Z = kPositionZ;
   R.Wrote = true;
   return R.Status;
 }
@@ -365,10 +331,6 @@ EFI_STATUS EFIAPI PointerDevice::SetPointerModeThunk(POINTER_DEVICE_PROTOCOL *Th
   PointerCallRecord &R = P->Log(PointerMember::SetPointerMode, 8);
   R.Mode = Mode;
   R.Status = P->StatusOf(PointerMember::SetPointerMode);
-  if (!EFI_ERROR(R.Status)) {
-    P->mModeSet = true;
-    P->mPointerMode = Mode;
-  }
   return R.Status;
 }
 

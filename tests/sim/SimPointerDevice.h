@@ -23,7 +23,6 @@ enum class PointerMember {
   SetButtonRects,
   Forbidden,  // slots 0, 1, 3, 7, 10
 };
-const char *PointerMemberName(PointerMember Member);
 
 // One scripted event: GetState reports State once (then 0) and from then on
 // GetPosition reports X, Y. State 0 is a plain move.
@@ -62,7 +61,6 @@ public:
   PointerDevice &operator=(const PointerDevice &) = delete;
 
   POINTER_DEVICE_PROTOCOL *Interface();
-  static PointerDevice *FromInterface(POINTER_DEVICE_PROTOCOL *Interface);
 
   EFI_HANDLE Install(EFI_HANDLE Handle = NULL);
   EFI_STATUS Uninstall();
@@ -70,18 +68,10 @@ public:
 
   // Script: each GetState takes the oldest queued event.
   void Queue(UINT32 State, UINT32 X, UINT32 Y);
-  void Queue(const std::vector<PointerEvent> &Events);
   size_t PendingEvents() const;
-  void ClearScript();
-  // Moves the pointer at once (no event).
-  void MoveTo(UINT32 X, UINT32 Y);
-  UINT32 X() const;
-  UINT32 Y() const;
-  void SetZ(UINT32 Z);  // what GetPosition writes as Z (nonzero by default)
 
   // Cursor switch: starts shown.
   bool CursorShown() const;
-  void SetCursorShown(bool Shown);
 
   // The member returns Status; an error from GetState or GetPosition writes
   // nothing (and GetState then takes no event).
@@ -92,24 +82,23 @@ public:
   bool ZoneSet(BUTTON_RECT *Zone) const;
   bool RangeSet(BUTTON_RECT *Range) const;
   bool ButtonRectsSet(BUTTON_RECT Rects[3]) const;
-  bool PointerModeSet(UINT32 *Mode) const;
 
   // Every call in order, forbidden slots included.
   const std::vector<PointerCallRecord> &Calls() const;
-  std::vector<PointerCallRecord> CallsTo(PointerMember Member) const;
   unsigned CallCount(PointerMember Member) const;
   void ClearCalls();
   // "HideCursor", "SetZone(l,t,r,b)", "GetState=2", "GetPosition=(x,y)", ...;
   // without GetState and GetPosition unless WithPolls.
   std::vector<std::string> Trace(bool WithPolls = false) const;
 
+private:
+  // The protocol first, so that the interface pointer leads back to the device.
   struct Instance {
     POINTER_DEVICE_PROTOCOL Protocol;
     UINT32 Magic;
     PointerDevice *Self;
   };
-
-private:
+  static PointerDevice *FromInterface(POINTER_DEVICE_PROTOCOL *Interface);
   static PointerDevice *Self(POINTER_DEVICE_PROTOCOL *This, const char *Member);
   PointerCallRecord &Log(PointerMember Member, unsigned Slot);
   static EFI_STATUS EFIAPI Reserved0Thunk(POINTER_DEVICE_PROTOCOL *This);
@@ -136,7 +125,6 @@ private:
   size_t mScriptNext;
   UINT32 mX;
   UINT32 mY;
-  UINT32 mZ;
   bool mCursorShown;
   std::map<int, EFI_STATUS> mStatuses;
   std::vector<PointerCallRecord> mCalls;
@@ -146,8 +134,6 @@ private:
   BUTTON_RECT mRange;
   bool mButtonRectsSet;
   BUTTON_RECT mButtonRects[3];
-  bool mModeSet;
-  UINT32 mPointerMode;
 };
 
 }  // namespace Sim

@@ -9,6 +9,7 @@ namespace {
 
 using Internal::Fail;
 using Internal::InstallDevice;
+using Internal::NextDeviceSerial;
 using Internal::StillInstalled;
 using Internal::TakeFault;
 using Internal::UninstallDevice;
@@ -23,8 +24,7 @@ constexpr UINT32 kTextMagic = 0x54584F54;  // "TXOT"
 TextOutput::TextOutput() : TextOutput(std::vector<TextMode>{{80, 25, true}, {80, 50, true}, {100, 31, true}}, 0) {}
 
 TextOutput::TextOutput(const std::vector<TextMode> &Modes, INT32 CurrentMode)
-    : mHandle(NULL), mFaultSkip(0), mFaultTimes(0), mFaultStatus(EFI_SUCCESS), mWriteOnFailure(false),
-      mFailureColumns(0), mFailureRows(0) {
+    : mHandle(NULL), mFaultSkip(0), mFaultTimes(0), mFaultStatus(EFI_SUCCESS) {
   std::memset(&mInstance, 0, sizeof(mInstance));
   std::memset(&mMode, 0, sizeof(mMode));
   mInstance.Protocol.Reset = ResetThunk;
@@ -82,29 +82,10 @@ void TextOutput::SetModes(const std::vector<TextMode> &Modes, INT32 CurrentMode)
 
 void TextOutput::SetSingleMode(UINTN Columns, UINTN Rows) { SetModes({TextMode{Columns, Rows, true}}, 0); }
 
-void TextOutput::SetCurrentMode(INT32 Mode) { mMode.Mode = Mode; }
-
-EFI_SIMPLE_TEXT_OUTPUT_MODE *TextOutput::Mode() { return &mMode; }
-
 void TextOutput::FailNthQueryMode(unsigned Nth, EFI_STATUS Status, unsigned Times) {
   mFaultSkip = Nth > 0 ? Nth - 1 : 0;
   mFaultTimes = Times;
   mFaultStatus = Status;
-}
-
-void TextOutput::FailAllQueryModes(EFI_STATUS Status) { FailNthQueryMode(1, Status, kAlways); }
-
-void TextOutput::SetFailureOutputs(UINTN Columns, UINTN Rows) {
-  mWriteOnFailure = true;
-  mFailureColumns = Columns;
-  mFailureRows = Rows;
-}
-
-void TextOutput::ClearFaults() {
-  mFaultSkip = 0;
-  mFaultTimes = 0;
-  mFaultStatus = EFI_SUCCESS;
-  mWriteOnFailure = false;
 }
 
 const std::vector<TextCallRecord> &TextOutput::Calls() const { return mCalls; }
@@ -118,20 +99,6 @@ std::vector<TextCallRecord> TextOutput::CallsTo(const char *Member) const {
   }
   return Out;
 }
-
-void TextOutput::ClearCalls() { mCalls.clear(); }
-
-const std::u16string &TextOutput::Output() const { return mOutput; }
-
-std::string TextOutput::OutputAscii() const {
-  std::string Out;
-  for (char16_t C : mOutput) {
-    Out += (C < 0x80) ? static_cast<char>(C) : '?';
-  }
-  return Out;
-}
-
-void TextOutput::ClearOutput() { mOutput.clear(); }
 
 TextOutput *TextOutput::Self(EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL *This, const char *Member) {
   TextOutput *T = FromInterface(This);
@@ -176,7 +143,6 @@ EFI_STATUS EFIAPI TextOutput::OutputStringThunk(EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL 
     return R.Status;
   }
   R.Text = std::u16string(reinterpret_cast<const char16_t *>(String));
-  T->mOutput += R.Text;
   return EFI_SUCCESS;
 }
 
@@ -209,9 +175,6 @@ EFI_STATUS EFIAPI TextOutput::QueryModeThunk(EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL *Th
   UINTN OutRows = 0;
   if (TakeFault(T->mFaultSkip, T->mFaultTimes)) {
     Status = T->mFaultStatus;
-    Write = T->mWriteOnFailure;
-    OutColumns = T->mFailureColumns;
-    OutRows = T->mFailureRows;
   } else if (Columns == NULL || Rows == NULL) {
     Status = EFI_INVALID_PARAMETER;
   } else if (ModeNumber >= T->mModes.size() || !T->mModes[ModeNumber].Supported) {

@@ -35,13 +35,11 @@ class TextOutput {
 public:
   // Modes 80x25 (0), 80x50 (1), 100x31 (2); current mode 0.
   TextOutput();
-  TextOutput(const std::vector<TextMode> &Modes, INT32 CurrentMode);
   ~TextOutput();
   TextOutput(const TextOutput &) = delete;
   TextOutput &operator=(const TextOutput &) = delete;
 
   EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL *Interface();
-  static TextOutput *FromInterface(EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL *Interface);
 
   // Protocol database (firmware side). Pass the graphics output's handle to
   // make it that screen's console. Handle NULL: a new handle.
@@ -49,39 +47,29 @@ public:
   EFI_STATUS Uninstall();
   EFI_HANDLE Handle() const;
 
-  // Replaces the mode list (MaxMode follows) and sets Mode->Mode.
-  void SetModes(const std::vector<TextMode> &Modes, INT32 CurrentMode = 0);
   // Only one mode, Columns x Rows, current.
   void SetSingleMode(UINTN Columns, UINTN Rows);
-  // Writes Mode->Mode directly (any value, even one without a mode).
-  void SetCurrentMode(INT32 Mode);
-  EFI_SIMPLE_TEXT_OUTPUT_MODE *Mode();
 
   // QueryMode faults: the Nth call from now and Times calls from there return
-  // Status. They leave Columns and Rows untouched, unless SetFailureOutputs
-  // asked for values to be written anyway (a sloppy firmware).
+  // Status and leave Columns and Rows untouched.
   void FailNthQueryMode(unsigned Nth, EFI_STATUS Status, unsigned Times = 1);
-  void FailAllQueryModes(EFI_STATUS Status = EFI_DEVICE_ERROR);
-  void SetFailureOutputs(UINTN Columns, UINTN Rows);
-  void ClearFaults();
 
   // Every member call, in order.
   const std::vector<TextCallRecord> &Calls() const;
   std::vector<TextCallRecord> CallsTo(const char *Member) const;
-  void ClearCalls();
-  // All text given to OutputString, concatenated; as ASCII ('?' for others).
-  const std::u16string &Output() const;
-  std::string OutputAscii() const;
-  void ClearOutput();
 
+private:
+  friend EFI_HANDLE InstallGraphicsConsole(GraphicsOutput &Gop, TextOutput &TextOut);
+  // The protocol first, so that the interface pointer leads back to the device.
   struct Instance {
     EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL Protocol;
     UINT32 Magic;
     TextOutput *Self;
   };
-
-private:
-  friend EFI_HANDLE InstallGraphicsConsole(GraphicsOutput &Gop, TextOutput &TextOut);
+  TextOutput(const std::vector<TextMode> &Modes, INT32 CurrentMode);
+  static TextOutput *FromInterface(EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL *Interface);
+  // Replaces the mode list (MaxMode follows) and sets Mode->Mode.
+  void SetModes(const std::vector<TextMode> &Modes, INT32 CurrentMode);
   static TextOutput *Self(EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL *This, const char *Member);
   static EFI_STATUS EFIAPI ResetThunk(EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL *This, BOOLEAN ExtendedVerification);
   static EFI_STATUS EFIAPI OutputStringThunk(EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL *This, CHAR16 *String);
@@ -100,13 +88,9 @@ private:
   std::vector<TextMode> mModes;
   EFI_HANDLE mHandle;
   std::vector<TextCallRecord> mCalls;
-  std::u16string mOutput;
   unsigned mFaultSkip;
   unsigned mFaultTimes;
   EFI_STATUS mFaultStatus;
-  bool mWriteOnFailure;
-  UINTN mFailureColumns;
-  UINTN mFailureRows;
 };
 
 }  // namespace Sim
