@@ -5,6 +5,8 @@
 # One QEMU boot serves a group of cases (a boot costs seconds under TCG):
 # the boot is a ctest fixture, "firmware.boot_<group>", and each case is its
 # own test, "firmware.<case>", that reports what the boot recorded for it.
+# Each boot writes a run folder of its own, firmware-runs/<group>.run-XXXX,
+# and when it ends points firmware-runs/<group> at it, where the cases read.
 include(ExternalProject)
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
@@ -22,6 +24,12 @@ ExternalProject_Add(firmware_images
 
 add_test(NAME firmware.image_format
   COMMAND ${Python3_EXECUTABLE} ${FIRMWARE_RUNNER} check-images --img-dir ${FIRMWARE_IMAGE_DIR})
+
+# The runner itself, with a stand-in for QEMU: failures to make the disk,
+# boots at once, a run folder removed during a boot.
+add_test(NAME firmware.runner
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/firmware/runner_tests.py)
+set_tests_properties(firmware.runner PROPERTIES TIMEOUT 180)
 
 # Groups of cases, each run in one boot in the order given, from the one
 # list of cases (tests/firmware/app/CaseList.h, one entry a line).
