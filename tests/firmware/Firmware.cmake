@@ -25,6 +25,13 @@ ExternalProject_Add(firmware_images
 add_test(NAME firmware.image_format
   COMMAND ${Python3_EXECUTABLE} ${FIRMWARE_RUNNER} check-images --img-dir ${FIRMWARE_IMAGE_DIR})
 
+# Two builds of one source give byte-identical images.
+add_test(NAME firmware.image_reproducible
+  COMMAND ${Python3_EXECUTABLE} ${FIRMWARE_RUNNER} check-reproducible --img-dir ${FIRMWARE_IMAGE_DIR}
+          --source ${CMAKE_SOURCE_DIR} --toolchain ${CMAKE_SOURCE_DIR}/cmake/ia32-efi-toolchain.cmake
+          --scratch-parent ${CMAKE_BINARY_DIR})
+set_tests_properties(firmware.image_reproducible PROPERTIES TIMEOUT 300)
+
 # The runner itself, with a stand-in for QEMU: failures to make the disk,
 # boots at once, a run folder removed during a boot.
 add_test(NAME firmware.runner

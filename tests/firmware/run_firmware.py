@@ -8,7 +8,8 @@
                boot has a run folder of its own beside --out (OUT.run-XXXX);
                when it ends, OUT becomes a link to it;
   case         reports one case of the boot OUT links to (one ctest test per case);
-  check-images checks the PE32 images and their objects.
+  check-images checks the PE32 images and their objects;
+  check-reproducible builds the images again and compares them byte for byte.
 
 The boot application writes its results to the 0xE9 debug console, one
 line each: "RIG case NAME begin|pass|fail", "RIG check-failed NAME ...",
@@ -19,6 +20,8 @@ isa-debug-exit with value 1, so QEMU exits with 3.
 """
 
 import argparse
+import glob
+import hashlib
 import json
 import os
 import shutil
@@ -536,6 +539,49 @@ def check_images(args):
     return 1 if problems else 0
 
 
+def check_reproducible(args):
+    """Builds the images once more in a fresh folder and compares them with
+    those of --img-dir byte for byte."""
+    scratch = tempfile.mkdtemp(prefix="images-again-", dir=args.scratch_parent)
+    try:
+        log = os.path.join(scratch, "build.log")
+        with open(log, "wb") as f:
+            code = subprocess.run(["cmake", "-S", args.source, "-B", scratch,
+                                   "-DCMAKE_TOOLCHAIN_FILE=" + args.toolchain], stdout=f, stderr=subprocess.STDOUT).returncode
+            if code == 0:
+                code = subprocess.run(["cmake", "--build", scratch, "-j", "4"], stdout=f,
+                                      stderr=subprocess.STDOUT).returncode
+        if code != 0:
+            print("the second build failed")
+            print_log(log, 60)
+            return 1
+        problems = []
+        names = sorted(os.path.basename(p) for p in glob.glob(os.path.join(args.img_dir, "*.efi")))
+        if not names:
+            problems.append("no images in %s" % args.img_dir)
+        for name in names:
+            with open(os.path.join(args.img_dir, name), "rb") as f:
+                first = f.read()
+            try:
+                with open(os.path.join(scratch, name), "rb") as f:
+                    second = f.read()
+            except OSError as exc:
+                problems.append("%s: %s" % (name, exc))
+                continue
+            if first == second:
+                print("%s: %d bytes, the same in both builds (%s)" % (name, len(first), hashlib.sha256(first).hexdigest()))
+                continue
+            index = next((i for i in range(min(len(first), len(second))) if first[i] != second[i]),
+                         min(len(first), len(second)))
+            problems.append("%s differs between two builds: %d and %d bytes, first difference at byte 0x%X" % (
+                name, len(first), len(second), index))
+        for problem in problems:
+            print("PROBLEM: " + problem)
+        return 1 if problems else 0
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     sub = parser.add_subparsers(dest="command", required=True)
@@ -551,8 +597,14 @@ def main():
     p.add_argument("--case", required=True)
     p = sub.add_parser("check-images")
     p.add_argument("--img-dir", required=True)
+    p = sub.add_parser("check-reproducible")
+    p.add_argument("--img-dir", required=True)
+    p.add_argument("--source", required=True)
+    p.add_argument("--toolchain", required=True)
+    p.add_argument("--scratch-parent", required=True, help="where the second build's folder is made")
     args = parser.parse_args()
-    return {"boot": boot, "case": case, "check-images": check_images}[args.command](args)
+    return {"boot": boot, "case": case, "check-images": check_images,
+            "check-reproducible": check_reproducible}[args.command](args)
 
 
 if __name__ == "__main__":
