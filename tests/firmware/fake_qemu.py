@@ -34,6 +34,7 @@ def chardev_path(args, chardev_id):
 
 
 def listen(path):
+    """A unix socket served at PATH, as QEMU's server=on chardevs are."""
     server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
     server.bind(path)
     server.listen(1)
@@ -54,11 +55,13 @@ def serve_qmp(server, ready):
 
 
 def accept_ack(server, ready, keep):
+    """Takes the runner's acknowledgement connection and keeps it open."""
     keep.append(server.accept()[0])
     ready.set()
 
 
 def main():
+    """Plays the boot of the command line's disk; returns QEMU's exit code."""
     args = sys.argv[1:]
     qmp_path = option(args, "-qmp").split(",")[0][len("unix:"):]
     qmp = listen(qmp_path)

@@ -222,6 +222,7 @@ def publish_run(link, out):
 
 
 def boot(args):
+    """One boot of a group of cases; 0 when it ran to its end."""
     link = os.path.abspath(args.out)
     out = new_run_folder(link)
     shots_dir = os.path.join(out, "shots")

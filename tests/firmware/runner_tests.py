@@ -21,6 +21,7 @@ CASES = ["first_case", "second_case"]
 
 class RunnerTest(unittest.TestCase):
     def setUp(self):
+        """A scratch folder with stand-in images and the --out path of the boots."""
         self.work = tempfile.mkdtemp(prefix="osk-runner-test-")
         self.addCleanup(shutil.rmtree, self.work, ignore_errors=True)
         self.images = os.path.join(self.work, "images")
@@ -31,6 +32,7 @@ class RunnerTest(unittest.TestCase):
         self.out = os.path.join(self.work, "runs", "group")
 
     def start_boot(self, mode, seconds=0, images=None):
+        """Starts a boot of the runner with the fake QEMU in MODE."""
         env = dict(os.environ, FAKE_QEMU_MODE=mode, FAKE_QEMU_CASES=",".join(CASES),
                    FAKE_QEMU_SECONDS=str(seconds))
         return subprocess.Popen(
@@ -39,15 +41,18 @@ class RunnerTest(unittest.TestCase):
             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=env)
 
     def finish(self, proc):
+        """The exit code and output of a started boot."""
         output = proc.communicate(timeout=90)[0].decode()
         return proc.returncode, output
 
     def report(self, case):
+        """The exit code and output of the runner's report on one case."""
         proc = subprocess.run([sys.executable, RUNNER, "case", "--out", self.out, "--case", case],
                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         return proc.returncode, proc.stdout.decode()
 
     def run_folders(self):
+        """The run folders beside the --out path."""
         return sorted(glob.glob(self.out + ".run-*"))
 
     def test_a_finished_boot_is_what_out_links_to(self):
