@@ -17,9 +17,9 @@ target_include_directories(osk_driver PUBLIC ${DRIVER_INCLUDE_DIRS})
 target_compile_options(osk_driver PRIVATE ${DRIVER_WARNINGS} -fno-exceptions -fno-rtti)
 
 # The simulated firmware.
-file(GLOB SIM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/sim/*.cpp)
+file(GLOB SIM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/sim/*.cpp)
 add_library(osk_sim STATIC ${SIM_SOURCES})
-target_include_directories(osk_sim PUBLIC ${DRIVER_INCLUDE_DIRS} ${CMAKE_SOURCE_DIR}/platform/sim)
+target_include_directories(osk_sim PUBLIC ${DRIVER_INCLUDE_DIRS} ${CMAKE_SOURCE_DIR}/tests/sim)
 target_compile_options(osk_sim PRIVATE -Wall -Wextra)
 target_link_libraries(osk_sim PUBLIC GTest::gtest)
 
@@ -46,7 +46,9 @@ foreach(area_dir ${HOST_TEST_AREAS})
   # The driver library is linked whole so that every module global exists.
   target_link_libraries(host_${area}_tests PRIVATE osk_test_support osk_sim
     -Wl,--whole-archive osk_driver -Wl,--no-whole-archive GTest::gtest_main)
-  gtest_discover_tests(host_${area}_tests TEST_PREFIX "${area}." DISCOVERY_TIMEOUT 60)
+  # Parameterized tests are named by their name generators; CMake's "pretty
+  # values" would append a dump of the parameter to each name.
+  gtest_discover_tests(host_${area}_tests TEST_PREFIX "${area}." DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
 endforeach()
 
 # Firmware tests: the images as a sub-build and the QEMU rig.

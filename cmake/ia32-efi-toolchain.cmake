@@ -24,9 +24,11 @@ set(CMAKE_CXX_FLAGS_INIT
 set(CMAKE_EXECUTABLE_SUFFIX .efi)
 set(CMAKE_EXECUTABLE_SUFFIX_CXX .efi)
 
-# Each image adds /entry and /subsystem through its link options.
+# Each image adds /entry and /subsystem through its link options. /Brepro
+# puts a hash of the image where the link time would go, so that two builds
+# of one source are byte-identical (firmware.image_reproducible checks it).
 set(CMAKE_CXX_LINK_EXECUTABLE
-  "<CMAKE_LINKER> /nologo /nodefaultlib /debug:none /base:0 <LINK_FLAGS> <OBJECTS> <LINK_LIBRARIES> /out:<TARGET>")
+  "<CMAKE_LINKER> /nologo /nodefaultlib /debug:none /base:0 /Brepro <LINK_FLAGS> <OBJECTS> <LINK_LIBRARIES> /out:<TARGET>")
 
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)

@@ -9,7 +9,14 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${1:-$ROOT/build/boot}"
 JOBS="$(nproc)"
-CASES="driver_image_relocated,protocol_found,keyboard_reserved_succeeds,keyboard_shown_false,keyboard_800x600_full"
+# The cases with a finding in the one list of cases, as "name|finding" lines.
+FINDINGS="$(sed -n 's/^FIRMWARE_CASE(\([a-z0-9_]*\), [A-Za-z0-9_]*, [a-z0-9_]*, "\(..*\)")$/\1|\2/p' \
+  "$ROOT/tests/firmware/app/CaseList.h")"
+if [ -z "$FINDINGS" ]; then
+  echo "no case with a finding in tests/firmware/app/CaseList.h" >&2
+  exit 1
+fi
+CASES="$(cut -d'|' -f1 <<<"$FINDINGS" | paste -sd,)"
 
 "$ROOT/tools/setup-machine.sh"
 cmake -S "$ROOT" -B "$BUILD/images" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/ia32-efi-toolchain.cmake" >/dev/null
@@ -30,7 +37,7 @@ if [ -n "$shots" ]; then
 fi
 # One line per finding, from the runner's verdict on each case.
 verdict() {
-  if python3 "$ROOT/tests/firmware/run_firmware.py" case --out "$BUILD/run" --case "$1" >/dev/null; then
+  if python3 "$ROOT/tests/firmware/run_firmware.py" case --out "$BUILD/run" --case "$1" </dev/null >/dev/null; then
     echo "  yes: $2"
   else
     echo "  NO:  $2 (python3 tests/firmware/run_firmware.py case --out $BUILD/run --case $1)"
@@ -39,9 +46,7 @@ verdict() {
 }
 echo
 echo "Summary:"
-verdict driver_image_relocated "the driver image loaded in the firmware, relocated, and started"
-verdict protocol_found "ON_SCREEN_KEYBOARD_PROTOCOL found on its own handle"
-verdict keyboard_reserved_succeeds "KeyboardReserved returned EFI_SUCCESS"
-verdict keyboard_shown_false "KeyboardShown read FALSE before any show"
-verdict keyboard_800x600_full "the keyboard shown at 800x600 as drawn, then hidden with the screen restored"
+while IFS='|' read -r name finding; do
+  verdict "$name" "$finding"
+done <<<"$FINDINGS"
 exit "$status"

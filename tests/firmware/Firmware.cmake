@@ -5,6 +5,8 @@
 # One QEMU boot serves a group of cases (a boot costs seconds under TCG):
 # the boot is a ctest fixture, "firmware.boot_<group>", and each case is its
 # own test, "firmware.<case>", that reports what the boot recorded for it.
+# Each boot writes a run folder of its own, firmware-runs/<group>.run-XXXX,
+# and when it ends points firmware-runs/<group> at it, where the cases read.
 include(ExternalProject)
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
@@ -23,25 +25,40 @@ ExternalProject_Add(firmware_images
 add_test(NAME firmware.image_format
   COMMAND ${Python3_EXECUTABLE} ${FIRMWARE_RUNNER} check-images --img-dir ${FIRMWARE_IMAGE_DIR})
 
-# Groups of cases, each run in one boot in the order given. The cases are
-# the names of the table in tests/firmware/app/CaseTable.cpp.
-set(FIRMWARE_GROUPS basic keyboard_800x600 keyboard_1024x768)
-set(FIRMWARE_GROUP_basic
-  driver_image_relocated
-  protocol_found
-  keyboard_reserved_succeeds
-  keyboard_shown_false
-  rig_screenshot_checkpoint
-  console_input_bound_by_splitter)
-# The keyboard in each layout, one screen mode per boot.
-foreach(mode 800x600 1024x768)
-  set(FIRMWARE_GROUP_keyboard_${mode})
-  foreach(layout full numpad compact main_block symbols)
-    list(APPEND FIRMWARE_GROUP_keyboard_${mode} keyboard_${mode}_${layout})
-  endforeach()
+# Two builds of one source give byte-identical images.
+add_test(NAME firmware.image_reproducible
+  COMMAND ${Python3_EXECUTABLE} ${FIRMWARE_RUNNER} check-reproducible --img-dir ${FIRMWARE_IMAGE_DIR}
+          --source ${CMAKE_SOURCE_DIR} --toolchain ${CMAKE_SOURCE_DIR}/cmake/ia32-efi-toolchain.cmake
+          --scratch-parent ${CMAKE_BINARY_DIR})
+set_tests_properties(firmware.image_reproducible PROPERTIES TIMEOUT 300)
+
+# The runner itself, with a stand-in for QEMU: failures to make the disk,
+# boots at once, a run folder removed during a boot.
+add_test(NAME firmware.runner
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/firmware/runner_tests.py)
+set_tests_properties(firmware.runner PROPERTIES TIMEOUT 180)
+
+# Groups of cases, each run in one boot in the order given, from the one
+# list of cases (tests/firmware/app/CaseList.h, one entry a line).
+set(FIRMWARE_CASE_LIST ${CMAKE_SOURCE_DIR}/tests/firmware/app/CaseList.h)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${FIRMWARE_CASE_LIST})
+file(STRINGS ${FIRMWARE_CASE_LIST} case_lines REGEX "^FIRMWARE_CASE")
+set(FIRMWARE_GROUPS)
+foreach(line IN LISTS case_lines)
+  if(NOT line MATCHES "^FIRMWARE_CASE\\(([a-z0-9_]+), [A-Za-z0-9_]+, ([a-z0-9_]+), \"[^\"]*\"\\)$")
+    message(FATAL_ERROR "${FIRMWARE_CASE_LIST}: not an entry of one line: ${line}")
+  endif()
+  set(case ${CMAKE_MATCH_1})
+  set(group ${CMAKE_MATCH_2})
+  if(NOT group IN_LIST FIRMWARE_GROUPS)
+    list(APPEND FIRMWARE_GROUPS ${group})
+    set(FIRMWARE_GROUP_${group})
+  endif()
+  list(APPEND FIRMWARE_GROUP_${group} ${case})
 endforeach()
-# The case behind docs/pictures/firmware-keyboard.png (tools/firmware-screenshot.sh).
-list(APPEND FIRMWARE_GROUP_keyboard_800x600 keyboard_picture)
+if(NOT FIRMWARE_GROUPS)
+  message(FATAL_ERROR "${FIRMWARE_CASE_LIST}: no cases")
+endif()
 
 foreach(group ${FIRMWARE_GROUPS})
   set(cases ${FIRMWARE_GROUP_${group}})

@@ -4,9 +4,12 @@
   boot         builds a FAT disk with the boot application, the resident helper
                and the driver, boots Debian's IA32 OVMF under QEMU (TCG) once
                for a group of cases, serves the application's screenshot
-               requests, checks the screenshots and writes results.json;
-  case         reports one case of a finished boot (one ctest test per case);
-  check-images checks the PE32 images and their objects.
+               requests, checks the screenshots and writes results.json. Each
+               boot has a run folder of its own beside --out (OUT.run-XXXX);
+               when it ends, OUT becomes a link to it;
+  case         reports one case of the boot OUT links to (one ctest test per case);
+  check-images checks the PE32 images and their objects;
+  check-reproducible builds the images again and compares them byte for byte.
 
 The boot application writes its results to the 0xE9 debug console, one
 line each: "RIG case NAME begin|pass|fail", "RIG check-failed NAME ...",
@@ -17,6 +20,8 @@ isa-debug-exit with value 1, so QEMU exits with 3.
 """
 
 import argparse
+import glob
+import hashlib
 import json
 import os
 import shutil
@@ -39,26 +44,34 @@ def find_ovmf(name):
     return None
 
 
-def run(cmd):
-    subprocess.run(cmd, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+class DiskError(Exception):
+    """A tool that makes the disk failed; its output is in the disk log."""
 
 
-def make_disk(path, img_dir, cases):
+def run(cmd, log):
+    """Runs a disk tool, its output appended to the log."""
+    with open(log, "ab") as f:
+        f.write(("$ " + " ".join(cmd) + "\n").encode())
+        f.flush()
+        code = subprocess.run(cmd, stdout=f, stderr=subprocess.STDOUT).returncode
+    if code != 0:
+        raise DiskError("%s exited with %d" % (os.path.basename(cmd[0]), code))
+
+
+def make_disk(path, img_dir, cases, log):
     """A FAT disk: \\EFI\\BOOT\\BOOTIA32.EFI (the application), the helper,
     the driver and \\rig\\cases.txt."""
-    if os.path.exists(path):
-        os.remove(path)
-    run(["mkfs.fat", "-C", path, "16384"])
-    run(["mmd", "-i", path, "::/EFI", "::/EFI/BOOT", "::/rig"])
-    run(["mcopy", "-i", path, os.path.join(img_dir, "FirmwareTestApp.efi"), "::/EFI/BOOT/BOOTIA32.EFI"])
-    run(["mcopy", "-i", path, os.path.join(img_dir, "FirmwareTestHelper.efi"), "::/FirmwareTestHelper.efi"])
-    run(["mcopy", "-i", path, os.path.join(img_dir, "OnScreenKeyboard.efi"), "::/OnScreenKeyboard.efi"])
+    run(["mkfs.fat", "-C", path, "16384"], log)
+    run(["mmd", "-i", path, "::/EFI", "::/EFI/BOOT", "::/rig"], log)
+    run(["mcopy", "-i", path, os.path.join(img_dir, "FirmwareTestApp.efi"), "::/EFI/BOOT/BOOTIA32.EFI"], log)
+    run(["mcopy", "-i", path, os.path.join(img_dir, "FirmwareTestHelper.efi"), "::/FirmwareTestHelper.efi"], log)
+    run(["mcopy", "-i", path, os.path.join(img_dir, "OnScreenKeyboard.efi"), "::/OnScreenKeyboard.efi"], log)
     list_path = path + ".cases.txt"
     # CRLF between the names and none after the last, so that every boot
     # also checks that the application ends the last name at the file's end.
     with open(list_path, "wb") as f:
         f.write("\r\n".join(cases).encode("ascii"))
-    run(["mcopy", "-i", path, list_path, "::/rig/cases.txt"])
+    run(["mcopy", "-i", path, list_path, "::/rig/cases.txt"], log)
 
 
 class Qmp:
@@ -169,22 +182,69 @@ def check_same(shot_a, shot_b):
     return None
 
 
+# Finished runs of one --out path kept besides the newest (older ones are
+# removed), and the age after which a run that never finished is removed.
+KEEP_RUNS = 3
+STALE_RUN_SECONDS = 24 * 3600
+
+
+def new_run_folder(link):
+    """A folder of its own for one boot, beside the --out path, so that two
+    boots at once never write into or delete each other's results."""
+    parent, name = os.path.split(link)
+    os.makedirs(parent, exist_ok=True)
+    return tempfile.mkdtemp(prefix=name + ".run-", dir=parent)
+
+
+def publish_run(link, out):
+    """Points the --out path at the finished run and removes old runs."""
+    temporary = "%s.link-%d" % (link, os.getpid())
+    os.symlink(os.path.basename(out), temporary)
+    if os.path.isdir(link) and not os.path.islink(link):
+        shutil.rmtree(link)  # a folder left by a runner before runs had folders of their own
+    os.replace(temporary, link)
+    parent, name = os.path.split(link)
+    finished, now = [], time.time()
+    for entry in os.listdir(parent):
+        path = os.path.join(parent, entry)
+        if not entry.startswith(name + ".run-") or path == out or not os.path.isdir(path):
+            continue
+        results = os.path.join(path, "results.json")
+        try:
+            if os.path.exists(results):
+                finished.append((os.path.getmtime(results), path))
+            elif now - os.path.getmtime(path) > STALE_RUN_SECONDS:
+                shutil.rmtree(path, ignore_errors=True)
+        except OSError:
+            pass  # another runner removed it meanwhile
+    for _, path in sorted(finished, reverse=True)[KEEP_RUNS:]:
+        shutil.rmtree(path, ignore_errors=True)
+
+
 def boot(args):
-    out = os.path.abspath(args.out)
-    shutil.rmtree(out, ignore_errors=True)
+    """One boot of a group of cases; 0 when it ran to its end."""
+    link = os.path.abspath(args.out)
+    out = new_run_folder(link)
     shots_dir = os.path.join(out, "shots")
     os.makedirs(shots_dir)
     cases = [c for c in args.cases.split(",") if c]
-    result = {"group": args.group, "cases": {}, "boot_error": None, "log": os.path.join(out, "debugcon.log")}
+    debug_log = os.path.join(out, "debugcon.log")
+    disk_log = os.path.join(out, "disk.log")
+    result = {"group": args.group, "cases": {}, "boot_error": None, "log": debug_log, "run": out}
 
-    def finish(error):
+    def finish(error, logs):
         result["boot_error"] = error
+        result["failure_logs"] = [[path, last] for path, last in logs] if error else []
+        if not os.path.isdir(out):
+            print("firmware boot %s failed: %s" % (args.group, error or "its run folder %s is gone" % out))
+            return 1
         with open(os.path.join(out, "results.json"), "w") as f:
             json.dump(result, f, indent=1)
+        publish_run(link, out)
         if error:
             print("firmware boot %s failed: %s" % (args.group, error))
-            print_log(os.path.join(out, "qemu-stderr.log"), last=40)
-            print_log(os.path.join(out, "debugcon.log"))
+            for path, last in logs:
+                print_log(path, last)
             return 1
         failed = [c for c, r in result["cases"].items() if r["status"] != "pass"]
         print("firmware boot %s: %d cases, %d failed %s" % (args.group, len(cases), len(failed), " ".join(failed)))
@@ -192,22 +252,26 @@ def boot(args):
 
     code = find_ovmf("OVMF32_CODE_4M.secboot.fd")
     vars_template = find_ovmf("OVMF32_VARS_4M.fd")
-    qemu = shutil.which("qemu-system-i386")
+    qemu = args.qemu or shutil.which("qemu-system-i386")
     missing = [n for n, p in (("OVMF32_CODE_4M.secboot.fd", code), ("OVMF32_VARS_4M.fd", vars_template),
                               ("qemu-system-i386", qemu), ("mkfs.fat", shutil.which("mkfs.fat")),
                               ("mcopy", shutil.which("mcopy"))) if not p]
     if missing:
-        return finish("missing %s (tools/setup-machine.sh installs them)" % ", ".join(missing))
+        parse_cases(result, cases, [], {})
+        return finish("missing %s (tools/setup-machine.sh installs them)" % ", ".join(missing), [])
 
     disk = os.path.join(out, "esp.img")
-    make_disk(disk, args.img_dir, cases)
     vars_copy = os.path.join(out, "vars.fd")
-    shutil.copyfile(vars_template, vars_copy)
+    try:
+        make_disk(disk, args.img_dir, cases, disk_log)
+        shutil.copyfile(vars_template, vars_copy)
+    except (DiskError, OSError) as exc:
+        parse_cases(result, cases, [], {})
+        return finish("making the disk failed: %s" % exc, [(disk_log, 40)])
     # Unix socket paths are short: keep them in a temporary folder.
     sock_dir = tempfile.mkdtemp(prefix="osk-rig-")
     qmp_path = os.path.join(sock_dir, "qmp.sock")
     ack_path = os.path.join(sock_dir, "ack.sock")
-    debug_log = os.path.join(out, "debugcon.log")
     cmd = [qemu, "-machine", "q35,smm=on,accel=tcg", "-m", "256", "-nodefaults",
            "-global", "driver=cfi.pflash01,property=secure,value=on",
            "-drive", "if=pflash,format=raw,unit=0,readonly=on,file=" + code,
@@ -228,6 +292,7 @@ def boot(args):
     proc = subprocess.Popen(cmd, stdin=subprocess.DEVNULL, stdout=qemu_err, stderr=qemu_err)
     error = None
     shots = {}
+    folder_gone = "the run folder %s was removed during the boot" % out
     try:
         qmp = Qmp(qmp_path, started + 20)
         ack = connect_unix(ack_path, started + 20)
@@ -235,6 +300,11 @@ def boot(args):
         partial = b""
         while True:
             exited = proc.poll() is not None
+            # Without its folder the run can neither hear the application
+            # nor keep its results: stop now rather than at the time-out.
+            if not os.path.isdir(out):
+                error = folder_gone
+                break
             data = b""
             if os.path.exists(debug_log):
                 with open(debug_log, "rb") as f:
@@ -258,7 +328,7 @@ def boot(args):
                 break
             time.sleep(0.02)
     except Exception as exc:  # a broken rig is a failed boot, with the log
-        error = "rig error: %s" % exc
+        error = folder_gone if not os.path.isdir(out) else "rig error: %s" % exc
     if proc.poll() is None:
         proc.kill()
     exit_code = proc.wait()
@@ -276,7 +346,7 @@ def boot(args):
         error = "QEMU exit code %d, expected %d (the application's exit port)" % (exit_code, EXPECTED_EXIT)
     if error is None and not any(l.startswith("RIG done") for l in log_lines):
         error = "the application did not finish its cases"
-    return finish(error)
+    return finish(error, [(os.path.join(out, "qemu-stderr.log"), 40), (debug_log, 200)])
 
 
 def parse_cases(result, cases, log_lines, shots):
@@ -362,6 +432,9 @@ def print_log(path, last=200):
 
 
 def case(args):
+    if os.path.islink(args.out) and not os.path.exists(args.out):
+        print("the run folder of the boot, %s, is gone" % os.path.realpath(args.out))
+        return 1
     path = os.path.join(args.out, "results.json")
     try:
         with open(path) as f:
@@ -381,7 +454,11 @@ def case(args):
         return 0
     print("case %s: %s%s" % (args.case, entry["status"],
                              "; boot failed: " + result["boot_error"] if result["boot_error"] else ""))
-    print_log(result["log"])
+    if result["boot_error"]:
+        for log, last in result.get("failure_logs", []):
+            print_log(log, last)
+    else:
+        print_log(result["log"])
     return 1
 
 
@@ -463,6 +540,49 @@ def check_images(args):
     return 1 if problems else 0
 
 
+def check_reproducible(args):
+    """Builds the images once more in a fresh folder and compares them with
+    those of --img-dir byte for byte."""
+    scratch = tempfile.mkdtemp(prefix="images-again-", dir=args.scratch_parent)
+    try:
+        log = os.path.join(scratch, "build.log")
+        with open(log, "wb") as f:
+            code = subprocess.run(["cmake", "-S", args.source, "-B", scratch,
+                                   "-DCMAKE_TOOLCHAIN_FILE=" + args.toolchain], stdout=f, stderr=subprocess.STDOUT).returncode
+            if code == 0:
+                code = subprocess.run(["cmake", "--build", scratch, "-j", "4"], stdout=f,
+                                      stderr=subprocess.STDOUT).returncode
+        if code != 0:
+            print("the second build failed")
+            print_log(log, 60)
+            return 1
+        problems = []
+        names = sorted(os.path.basename(p) for p in glob.glob(os.path.join(args.img_dir, "*.efi")))
+        if not names:
+            problems.append("no images in %s" % args.img_dir)
+        for name in names:
+            with open(os.path.join(args.img_dir, name), "rb") as f:
+                first = f.read()
+            try:
+                with open(os.path.join(scratch, name), "rb") as f:
+                    second = f.read()
+            except OSError as exc:
+                problems.append("%s: %s" % (name, exc))
+                continue
+            if first == second:
+                print("%s: %d bytes, the same in both builds (%s)" % (name, len(first), hashlib.sha256(first).hexdigest()))
+                continue
+            index = next((i for i in range(min(len(first), len(second))) if first[i] != second[i]),
+                         min(len(first), len(second)))
+            problems.append("%s differs between two builds: %d and %d bytes, first difference at byte 0x%X" % (
+                name, len(first), len(second), index))
+        for problem in problems:
+            print("PROBLEM: " + problem)
+        return 1 if problems else 0
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     sub = parser.add_subparsers(dest="command", required=True)
@@ -472,13 +592,20 @@ def main():
     p.add_argument("--cases", required=True, help="comma-separated case names, run in this order")
     p.add_argument("--out", required=True)
     p.add_argument("--timeout", type=int, default=240)
+    p.add_argument("--qemu", help="the emulator to run (default: qemu-system-i386 on PATH)")
     p = sub.add_parser("case")
     p.add_argument("--out", required=True)
     p.add_argument("--case", required=True)
     p = sub.add_parser("check-images")
     p.add_argument("--img-dir", required=True)
+    p = sub.add_parser("check-reproducible")
+    p.add_argument("--img-dir", required=True)
+    p.add_argument("--source", required=True)
+    p.add_argument("--toolchain", required=True)
+    p.add_argument("--scratch-parent", required=True, help="where the second build's folder is made")
     args = parser.parse_args()
-    return {"boot": boot, "case": case, "check-images": check_images}[args.command](args)
+    return {"boot": boot, "case": case, "check-images": check_images,
+            "check-reproducible": check_reproducible}[args.command](args)
 
 
 if __name__ == "__main__":

@@ -1,5 +1,5 @@
 // The boot application's case interface. A firmware test case is a named
-// function in the table of CaseTable.cpp; it checks with the RIG_EXPECT
+// function listed in CaseList.h; it checks with the RIG_EXPECT
 // macros (the first failed check ends the case and reports it) and may take
 // screenshots that the runner checks.
 #pragma once

@@ -159,7 +159,10 @@ TEST_P(LayoutAboveFourTest, SelectsTheFullLayoutAndRedrawsIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, LayoutAboveFourTest,
-                         ::testing::Values((UINTN)5, (UINTN)7, std::numeric_limits<UINTN>::max()));
+                         ::testing::Values((UINTN)5, (UINTN)7, std::numeric_limits<UINTN>::max()),
+                         [](const ::testing::TestParamInfo<UINTN> &Info) {
+                           return "Layout" + std::to_string(Info.param);
+                         });
 
 TEST_F(LayoutSelectionTest, HideInsideReleasesALatchedShift) {
   ASSERT_EQ(Initialize(), EFI_SUCCESS);

@@ -209,7 +209,11 @@ INSTANTIATE_TEST_SUITE_P(Modes, ShowGeometryTest,
                                            GeometryCase{1024, 768, 128, 40, LAYOUT_MAIN_BLOCK, 0, 4, 304, 578, 720,
                                                         730},
                                            GeometryCase{1280, 800, 100, 31, LAYOUT_NUMPAD, 240, 105, 576, 572, 704,
-                                                        762}));
+                                                        762}),
+                         [](const ::testing::TestParamInfo<GeometryCase> &Info) {
+                           return std::to_string(Info.param.ScreenWidth) + "x" +
+                                  std::to_string(Info.param.ScreenHeight);
+                         });
 
 struct ModifierCase {
   UINTN Layout;
@@ -262,7 +266,10 @@ INSTANTIATE_TEST_SUITE_P(Layouts, ModifierRecordTest,
                                            ModifierCase{LAYOUT_NUMPAD, FALSE, FALSE, 0, 0},
                                            ModifierCase{LAYOUT_COMPACT, TRUE, TRUE, 38, 37},
                                            ModifierCase{LAYOUT_MAIN_BLOCK, TRUE, FALSE, 49, 0},
-                                           ModifierCase{LAYOUT_SYMBOLS, FALSE, FALSE, 0, 0}));
+                                           ModifierCase{LAYOUT_SYMBOLS, FALSE, FALSE, 0, 0}),
+                         [](const ::testing::TestParamInfo<ModifierCase> &Info) {
+                           return "Layout" + std::to_string(Info.param.Layout);
+                         });
 
 TEST_F(ShowHideTest, CapsLockOnDrawsUpperCaseLettersAndTheLitCapsLockCell) {
   ASSERT_EQ(Initialize(), EFI_SUCCESS);
@@ -642,7 +649,20 @@ TEST_P(ShowNotReadyTest, DrawsNothingAndSetsNoFlag) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ShowNotReadyTest,
                          ::testing::Values(NotReady::BeforeInitialize, NotReady::AfterFailedInitialize, NotReady::AfterStop, NotReady::NoLayoutCopy,
-                                           NotReady::NoSavedBackground, NotReady::NoImage, NotReady::ZeroSize));
+                                           NotReady::NoSavedBackground, NotReady::NoImage, NotReady::ZeroSize),
+                         [](const ::testing::TestParamInfo<NotReady> &Info) -> std::string {
+                           switch (Info.param) {
+                             case NotReady::BeforeInitialize: return "BeforeInitialize";
+                             case NotReady::AfterFailedInitialize: return "AfterFailedInitialize";
+                             case NotReady::AfterStop: return "AfterStop";
+                             case NotReady::NoLayoutCopy: return "NoLayoutCopy";
+                             case NotReady::NoSavedBackground: return "NoSavedBackground";
+                             case NotReady::NoImage: return "NoImage";
+                             case NotReady::ZeroSize: return "ZeroSize";
+                           }
+                           return "Unknown";
+                         });
+
 
 // What the show itself neither draws with nor restores from does not stop
 // it: the scratch capture of slot 6, and the background of a screen that

@@ -552,28 +552,4 @@ TEST_F(SimDevices, LogsRecordTheTplAndOrderOfCallsAcrossDevices) {
   EXPECT_LT(Gop.BltLog()[0].Serial, Font.Requests()[0].Serial);
 }
 
-// ---------------------------------------------------------------------------
-// Pictures
-// ---------------------------------------------------------------------------
-
-TEST_F(SimDevices, PpmRoundTripKeepsColoursAndOrder) {
-  const PIXEL Pixels[6] = {Sim::MakePixel(1, 2, 3, 9), Sim::MakePixel(4, 5, 6), Sim::MakePixel(7, 8, 9),
-                           Sim::MakePixel(10, 11, 12), Sim::MakePixel(13, 14, 15), Sim::MakePixel(250, 0, 128)};
-  std::string Data = Sim::EncodePpm(Pixels, 3, 2);
-  EXPECT_EQ(0u, Data.find("P6\n3 2\n255\n"));
-  EXPECT_EQ(3, Data[Data.size() - 18]);  // first pixel stored as R G B
-  Sim::Picture Image;
-  std::string Error;
-  ASSERT_TRUE(Sim::DecodePpm(Data, &Image, &Error)) << Error;
-  ASSERT_EQ(3u, Image.Width);
-  ASSERT_EQ(2u, Image.Height);
-  for (UINT32 i = 0; i < 6; i++) {
-    EXPECT_TRUE(Sim::SameRgb(Pixels[i], Image.Pixels[i])) << i;
-    EXPECT_EQ(0, Image.Pixels[i].Reserved);
-  }
-  ASSERT_TRUE(Sim::DecodePpm("P3\n# plain\n1 1\n255\n9 8 7\n", &Image, &Error)) << Error;
-  EXPECT_TRUE(Sim::SameRgb(Sim::MakePixel(7, 8, 9), Image.Pixels[0]));
-  EXPECT_FALSE(Sim::DecodePpm(Data.substr(0, Data.size() - 1), &Image, &Error));
-}
-
 }  // namespace

@@ -16,12 +16,12 @@ struct ListenerState {
   std::function<void(bool)> Hook;
 };
 
-ListenerState gListener;
+ListenerState mListener;
 
 void Record(KEYBOARD_LISTENER_PROTOCOL *This, bool Shown) {
-  gListener.Calls.push_back(ListenerCall{Shown, This == &gListener.Interface, CurrentTpl()});
-  if (gListener.Hook) {
-    gListener.Hook(Shown);
+  mListener.Calls.push_back(ListenerCall{Shown, This == &mListener.Interface, CurrentTpl()});
+  if (mListener.Hook) {
+    mListener.Hook(Shown);
   }
 }
 
@@ -37,7 +37,7 @@ EFI_STATUS EFIAPI OnKeyboardHidden(KEYBOARD_LISTENER_PROTOCOL *This) {
 
 unsigned CountCalls(bool Shown) {
   unsigned Count = 0;
-  for (const ListenerCall &Call : gListener.Calls) {
+  for (const ListenerCall &Call : mListener.Calls) {
     Count += Call.Shown == Shown ? 1 : 0;
   }
   return Count;
@@ -47,32 +47,32 @@ unsigned CountCalls(bool Shown) {
 
 EFI_HANDLE InstallKeyboardListener() {
   UninstallKeyboardListener();
-  gListener = ListenerState{};
-  gListener.Interface.OnKeyboardShown = OnKeyboardShown;
-  gListener.Interface.OnKeyboardHidden = OnKeyboardHidden;
-  gListener.Handle = InstallProtocol(NULL, &kKeyboardListenerGuid, &gListener.Interface);
-  return gListener.Handle;
+  mListener = ListenerState{};
+  mListener.Interface.OnKeyboardShown = OnKeyboardShown;
+  mListener.Interface.OnKeyboardHidden = OnKeyboardHidden;
+  mListener.Handle = InstallProtocol(NULL, &kKeyboardListenerGuid, &mListener.Interface);
+  return mListener.Handle;
 }
 
 void UninstallKeyboardListener() {
   // A Reset since the install has dropped the handle already.
-  if (gListener.Handle != NULL && IsHandle(gListener.Handle) &&
-      HasProtocol(gListener.Handle, &kKeyboardListenerGuid)) {
-    UninstallProtocol(gListener.Handle, &kKeyboardListenerGuid, &gListener.Interface);
+  if (mListener.Handle != NULL && IsHandle(mListener.Handle) &&
+      HasProtocol(mListener.Handle, &kKeyboardListenerGuid)) {
+    UninstallProtocol(mListener.Handle, &kKeyboardListenerGuid, &mListener.Interface);
   }
-  gListener.Handle = NULL;
+  mListener.Handle = NULL;
 }
 
 KEYBOARD_LISTENER_PROTOCOL *KeyboardListenerInterface() {
-  return (gListener.Handle != NULL && IsHandle(gListener.Handle)) ? &gListener.Interface : NULL;
+  return (mListener.Handle != NULL && IsHandle(mListener.Handle)) ? &mListener.Interface : NULL;
 }
 
-const std::vector<ListenerCall> &ListenerCalls() { return gListener.Calls; }
+const std::vector<ListenerCall> &ListenerCalls() { return mListener.Calls; }
 
 unsigned ListenerShownCount() { return CountCalls(true); }
 
 unsigned ListenerHiddenCount() { return CountCalls(false); }
 
-void SetListenerHook(std::function<void(bool Shown)> Hook) { gListener.Hook = std::move(Hook); }
+void SetListenerHook(std::function<void(bool Shown)> Hook) { mListener.Hook = std::move(Hook); }
 
 }  // namespace Sim

@@ -343,12 +343,6 @@ EFI_STATUS EFIAPI BsWaitForEvent(UINTN NumberOfEvents, EFI_EVENT *Event, UINTN *
         return C.Done(Status);
       }
     }
-    if (St.IdleHook) {
-      auto Hook = St.IdleHook;
-      if (CallOut([&] { return Hook(); })) {
-        continue;
-      }
-    }
     Internal::Event *Next = NextTimer();
     if (Next == nullptr) {
       Fail("WaitForEvent would wait forever: no event is ready and no timer is armed");
@@ -472,8 +466,5 @@ bool AdvanceToNextTimer() {
   return true;
 }
 
-void SetIdleHook(std::function<bool()> Hook) { S().IdleHook = std::move(Hook); }
-
-void SetWaitLimit(UINT64 Units) { S().WaitLimit = Units; }
 
 }  // namespace Sim

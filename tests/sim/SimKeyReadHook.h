@@ -23,16 +23,14 @@ public:
   void Install();
   // The interface stays callable: the driver keeps a hook it has found.
   void Uninstall();
-  bool Installed() const { return Handle_ != NULL; }
-  KEY_READ_HOOK_PROTOCOL *Interface() { return &Hook_.Protocol; }
 
   // Runs on the driver's record, after it was recorded.
-  void SetChange(std::function<void(VIRTUAL_KEY_RECORD *)> Change) { Change_ = std::move(Change); }
+  void SetChange(std::function<void(VIRTUAL_KEY_RECORD *)> Change) { mChange = std::move(Change); }
 
   // The records as the hook received them, in order.
-  const std::vector<VIRTUAL_KEY_RECORD> &Seen() const { return Seen_; }
+  const std::vector<VIRTUAL_KEY_RECORD> &Seen() const { return mSeen; }
   // Calls whose This was not this interface.
-  unsigned WrongThisCount() const { return WrongThisCount_; }
+  unsigned WrongThisCount() const { return mWrongThisCount; }
 
 private:
   struct Hook {
@@ -40,11 +38,11 @@ private:
   };
   static EFI_STATUS EFIAPI OnKeyRead(KEY_READ_HOOK_PROTOCOL *This, VIRTUAL_KEY_RECORD *Record);
 
-  Hook Hook_{};
-  EFI_HANDLE Handle_ = NULL;
-  std::function<void(VIRTUAL_KEY_RECORD *)> Change_;
-  std::vector<VIRTUAL_KEY_RECORD> Seen_;
-  unsigned WrongThisCount_ = 0;
+  Hook mHook{};
+  EFI_HANDLE mHandle = NULL;
+  std::function<void(VIRTUAL_KEY_RECORD *)> mChange;
+  std::vector<VIRTUAL_KEY_RECORD> mSeen;
+  unsigned mWrongThisCount = 0;
 };
 
 }  // namespace Sim

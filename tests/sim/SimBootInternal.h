@@ -93,8 +93,7 @@ struct State {
   UINT64 EventSerial = 0;
   UINT64 QueueSerial = 0;
   UINT64 Now = 0;
-  UINT64 WaitLimit = 600ull * 10000000ull;
-  std::function<bool()> IdleHook;
+  UINT64 WaitLimit = 600ull * 10000000ull;  // the most virtual time one WaitForEvent may let pass
   UINT64 MonotonicCount = 0;
 
   // Protocol database
@@ -131,15 +130,15 @@ class Call {
 public:
   explicit Call(const char *Service, const EFI_GUID *Guid = nullptr);
   CallRecord *Rec();  // NULL when untracked; re-fetch after nested calls
-  bool Faulted() const { return FaultHit; }
-  EFI_STATUS FaultStatus() const { return FaultValue; }
+  bool Faulted() const { return mFaultHit; }
+  EFI_STATUS FaultStatus() const { return mFaultValue; }
   EFI_STATUS Done(EFI_STATUS Status);
 
 private:
-  bool Tracked;
-  size_t Index = 0;
-  bool FaultHit = false;
-  EFI_STATUS FaultValue = EFI_SUCCESS;
+  bool mTracked;
+  size_t mIndex = 0;
+  bool mFaultHit = false;
+  EFI_STATUS mFaultValue = EFI_SUCCESS;
 };
 
 std::string HandleName(EFI_HANDLE Handle);
@@ -168,7 +167,7 @@ public:
   ~DatabaseLock();
 
 private:
-  EFI_TPL Saved;
+  EFI_TPL mSaved;
 };
 
 // Boot Services members, filled into the table at Reset.

@@ -17,7 +17,5 @@ namespace Sim {
 EFI_HANDLE InstallFontPolicy(const std::vector<UINT16> &Words, UINT16 WordCount, UINT16 Filler = 0x5A5A);
 // Removes the policy if it is installed.
 void UninstallFontPolicy();
-// The installed table (word 10 is WordCount), empty when none is installed.
-const std::vector<UINT16> &FontPolicyWords();
 
 }  // namespace Sim

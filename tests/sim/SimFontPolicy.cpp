@@ -16,7 +16,7 @@ struct FontPolicyState {
   EFI_HANDLE Handle = NULL;
 };
 
-FontPolicyState gFontPolicy;
+FontPolicyState mFontPolicy;
 
 }  // namespace
 
@@ -32,20 +32,18 @@ EFI_HANDLE InstallFontPolicy(const std::vector<UINT16> &Words, UINT16 WordCount,
   }
   Table.resize(Size, Filler);
   Table[kWordCountIndex] = WordCount;
-  gFontPolicy.Words = Table;
-  gFontPolicy.Handle = InstallProtocol(NULL, &kFontPolicyGuid, gFontPolicy.Words.data());
-  return gFontPolicy.Handle;
+  mFontPolicy.Words = Table;
+  mFontPolicy.Handle = InstallProtocol(NULL, &kFontPolicyGuid, mFontPolicy.Words.data());
+  return mFontPolicy.Handle;
 }
 
 void UninstallFontPolicy() {
-  if (gFontPolicy.Handle != NULL && IsHandle(gFontPolicy.Handle) &&
-      HasProtocol(gFontPolicy.Handle, &kFontPolicyGuid)) {
-    UninstallProtocol(gFontPolicy.Handle, &kFontPolicyGuid, gFontPolicy.Words.data());
+  if (mFontPolicy.Handle != NULL && IsHandle(mFontPolicy.Handle) &&
+      HasProtocol(mFontPolicy.Handle, &kFontPolicyGuid)) {
+    UninstallProtocol(mFontPolicy.Handle, &kFontPolicyGuid, mFontPolicy.Words.data());
   }
-  gFontPolicy.Handle = NULL;
-  gFontPolicy.Words.clear();
+  mFontPolicy.Handle = NULL;
+  mFontPolicy.Words.clear();
 }
-
-const std::vector<UINT16> &FontPolicyWords() { return gFontPolicy.Words; }
 
 }  // namespace Sim

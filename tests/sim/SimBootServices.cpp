@@ -19,7 +19,7 @@ namespace Internal {
 int gFirmwareDepth = 0;
 
 namespace {
-std::unique_ptr<State> gState;
+std::unique_ptr<State> mState;
 
 constexpr size_t kGuard = 16;
 constexpr UINT8 kGuardByte = 0xFD;
@@ -50,8 +50,8 @@ struct NamedGuid {
   std::string Name;
 };
 
-std::vector<NamedGuid> &GuidNames() {
-  static std::vector<NamedGuid> Names = {
+const std::vector<NamedGuid> &GuidNames() {
+  static const std::vector<NamedGuid> Names = {
       {EFI_GRAPHICS_OUTPUT_PROTOCOL_GUID, "EFI_GRAPHICS_OUTPUT_PROTOCOL"},
       {EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL_GUID, "EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL"},
       {EFI_SIMPLE_TEXT_INPUT_PROTOCOL_GUID, "EFI_SIMPLE_TEXT_INPUT_PROTOCOL"},
@@ -95,15 +95,15 @@ std::string BlockText(const Block &B) {
 }  // namespace
 
 State &S() {
-  if (!gState) {
+  if (!mState) {
     Sim::Reset();
   }
-  return *gState;
+  return *mState;
 }
 
 void Fail(const std::string &Message) {
-  if (gState) {
-    gState->Failures++;
+  if (mState) {
+    mState->Failures++;
   }
   ADD_FAILURE() << "sim: " << Message;
 }
@@ -114,8 +114,8 @@ std::string HandleName(EFI_HANDLE Handle) {
   return O.str();
 }
 
-Call::Call(const char *Service, const EFI_GUID *Guid) : Tracked(gFirmwareDepth == 0) {
-  if (!Tracked) {
+Call::Call(const char *Service, const EFI_GUID *Guid) : mTracked(gFirmwareDepth == 0) {
+  if (!mTracked) {
     return;
   }
   State &St = S();
@@ -128,7 +128,7 @@ Call::Call(const char *Service, const EFI_GUID *Guid) : Tracked(gFirmwareDepth =
   }
   R.Time = St.Now;
   St.Log.push_back(R);
-  Index = St.Log.size() - 1;
+  mIndex = St.Log.size() - 1;
 
   for (size_t i = 0; i < St.Faults.size();) {
     Fault &F = St.Faults[i];
@@ -141,9 +141,9 @@ Call::Call(const char *Service, const EFI_GUID *Guid) : Tracked(gFirmwareDepth =
       i++;
       continue;
     }
-    if (!FaultHit) {
-      FaultHit = true;
-      FaultValue = F.Status;
+    if (!mFaultHit) {
+      mFaultHit = true;
+      mFaultValue = F.Status;
       if (F.Times != kAlways && --F.Times == 0) {
         St.Faults.erase(St.Faults.begin() + i);
         continue;
@@ -151,16 +151,16 @@ Call::Call(const char *Service, const EFI_GUID *Guid) : Tracked(gFirmwareDepth =
     }
     i++;
   }
-  St.Log[Index].Faulted = FaultHit;
+  St.Log[mIndex].Faulted = mFaultHit;
 }
 
 CallRecord *Call::Rec() {
-  return Tracked ? &S().Log[Index] : nullptr;
+  return mTracked ? &S().Log[mIndex] : nullptr;
 }
 
 EFI_STATUS Call::Done(EFI_STATUS Status) {
-  if (Tracked) {
-    S().Log[Index].Status = Status;
+  if (mTracked) {
+    S().Log[mIndex].Status = Status;
   }
   return Status;
 }
@@ -272,7 +272,7 @@ void RestoreInternal(EFI_TPL OldTpl) {
 
 DatabaseLock::DatabaseLock() {
   State &St = S();
-  Saved = St.Tpl;
+  mSaved = St.Tpl;
   if (St.Tpl < TPL_NOTIFY) {
     St.Tpl = TPL_NOTIFY;
   }
@@ -280,8 +280,8 @@ DatabaseLock::DatabaseLock() {
 
 DatabaseLock::~DatabaseLock() {
   State &St = S();
-  St.Tpl = Saved;
-  DispatchPending(Saved);
+  St.Tpl = mSaved;
+  DispatchPending(mSaved);
 }
 
 namespace {
@@ -484,13 +484,13 @@ using namespace Internal;
 // ---------------------------------------------------------------------------
 
 void Reset() {
-  if (gState) {
-    for (auto &B : gState->Blocks) {
+  if (mState) {
+    for (auto &B : mState->Blocks) {
       std::free(B->Raw);
     }
   }
-  gState = std::make_unique<State>();
-  State &St = *gState;
+  mState = std::make_unique<State>();
+  State &St = *mState;
 
   std::memset(&St.Bs, 0, sizeof(St.Bs));
   St.Bs.Hdr.Signature = 0x56524553544f4f42ull;  // "BOOTSERV"
@@ -666,7 +666,7 @@ std::string GuidName(const EFI_GUID *Guid) {
   if (Guid == nullptr) {
     return "NULL";
   }
-  for (auto &N : GuidNames()) {
+  for (const NamedGuid &N : GuidNames()) {
     if (CompareGuid(&N.Guid, Guid)) {
       return N.Name;
     }
@@ -678,15 +678,6 @@ std::string GuidName(const EFI_GUID *Guid) {
   return Text;
 }
 
-void NameGuid(const EFI_GUID &Guid, const char *Name) {
-  for (auto &N : GuidNames()) {
-    if (CompareGuid(&N.Guid, &Guid)) {
-      N.Name = Name;
-      return;
-    }
-  }
-  GuidNames().push_back(NamedGuid{Guid, Name});
-}
 
 std::string StatusName(EFI_STATUS Status) {
   switch (Status) {

@@ -33,24 +33,21 @@ public:
   ConsoleReader(const ConsoleReader &) = delete;
   ConsoleReader &operator=(const ConsoleReader &) = delete;
 
-  EFI_HANDLE BindingHandle() const { return BindingHandle_; }
-
-  // The toggle state that Start hands to SetState.
-  void SetStartToggleState(EFI_KEY_TOGGLE_STATE State) { StartToggleState_ = State; }
   // While set, Stop returns EFI_ACCESS_DENIED and keeps everything open.
-  void RefuseStop(bool Refuse) { RefuseStop_ = Refuse; }
+  void RefuseStop(bool Refuse) { mRefuseStop = Refuse; }
 
   // The handle the reader is bound to, NULL while unbound.
-  EFI_HANDLE Controller() const { return Controller_; }
-  bool Bound() const { return Controller_ != NULL; }
-  EFI_SIMPLE_TEXT_INPUT_PROTOCOL *TextIn() const { return TextIn_; }
-  EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL *TextInEx() const { return TextInEx_; }
-  KEY_RECORD_PROTOCOL *KeyRecord() const { return KeyRecord_; }  // NULL if the handle has none
+  EFI_HANDLE Controller() const { return mController; }
+  bool Bound() const { return mController != NULL; }
+  EFI_SIMPLE_TEXT_INPUT_PROTOCOL *TextIn() const { return mTextIn; }
+  EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL *TextInEx() const { return mTextInEx; }
+  KEY_RECORD_PROTOCOL *KeyRecord() const { return mKeyRecord; }  // NULL if the handle has none
 
-  const std::vector<StartRecord> &Starts() const { return Starts_; }
-  unsigned SupportedCount() const { return SupportedCount_; }
-  unsigned StopCount() const { return StopCount_; }          // calls, refused ones included
-  unsigned RefusedStopCount() const { return RefusedStopCount_; }
+  const std::vector<StartRecord> &Starts() const { return mStarts; }
+  // The toggle request the reader sends with SetState when it binds.
+  void SetStartToggleState(EFI_KEY_TOGGLE_STATE State) { mStartToggleState = State; }
+  unsigned StopCount() const { return mStopCount; }          // calls, refused ones included
+  unsigned RefusedStopCount() const { return mRefusedStopCount; }
 
 private:
   struct Binding {
@@ -66,18 +63,17 @@ private:
                                 EFI_HANDLE *ChildHandleBuffer);
   void CloseAll(EFI_HANDLE Controller);
 
-  Binding Binding_{};
-  EFI_HANDLE BindingHandle_ = NULL;
-  EFI_HANDLE Controller_ = NULL;
-  EFI_SIMPLE_TEXT_INPUT_PROTOCOL *TextIn_ = NULL;
-  EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL *TextInEx_ = NULL;
-  KEY_RECORD_PROTOCOL *KeyRecord_ = NULL;
-  EFI_KEY_TOGGLE_STATE StartToggleState_ = EFI_TOGGLE_STATE_VALID | EFI_KEY_STATE_EXPOSED;
-  bool RefuseStop_ = false;
-  std::vector<StartRecord> Starts_;
-  unsigned SupportedCount_ = 0;
-  unsigned StopCount_ = 0;
-  unsigned RefusedStopCount_ = 0;
+  Binding mBinding{};
+  EFI_HANDLE mBindingHandle = NULL;
+  EFI_HANDLE mController = NULL;
+  EFI_SIMPLE_TEXT_INPUT_PROTOCOL *mTextIn = NULL;
+  EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL *mTextInEx = NULL;
+  KEY_RECORD_PROTOCOL *mKeyRecord = NULL;
+  bool mRefuseStop = false;
+  std::vector<StartRecord> mStarts;
+  EFI_KEY_TOGGLE_STATE mStartToggleState = EFI_TOGGLE_STATE_VALID | EFI_KEY_STATE_EXPOSED;
+  unsigned mStopCount = 0;
+  unsigned mRefusedStopCount = 0;
 };
 
 }  // namespace Sim

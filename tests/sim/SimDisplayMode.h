@@ -12,11 +12,7 @@ namespace Sim {
 EFI_HANDLE InstallDisplayMode(UINTN Mode);
 // Removes the service if it is installed.
 void UninstallDisplayMode();
-// The mode that the next GetDisplayMode calls answer.
-void SetDisplayMode(UINTN Mode);
 // GetDisplayMode calls since the last InstallDisplayMode.
 unsigned DisplayModeQueryCount();
-// The installed interface, or NULL.
-DISPLAY_MODE_PROTOCOL *DisplayModeInterface();
 
 }  // namespace Sim

@@ -16,7 +16,6 @@
 
 #include "Uefi.h"
 
-#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -122,10 +121,9 @@ std::vector<CallRecord> CallsTo(const char *Service);
 std::vector<std::string> CallTrace(std::initializer_list<const char *> Services = {});
 
 // Readable name of a GUID: the names in include/ and Uefi.h (e.g.
-// "EFI_GRAPHICS_OUTPUT_PROTOCOL", "ON_SCREEN_KEYBOARD_PROTOCOL"), those added
-// with NameGuid, else the GUID in registry format.
+// "EFI_GRAPHICS_OUTPUT_PROTOCOL", "ON_SCREEN_KEYBOARD_PROTOCOL"), else the
+// GUID in registry format.
 std::string GuidName(const EFI_GUID *Guid);
-void NameGuid(const EFI_GUID &Guid, const char *Name);  // kept across Reset
 std::string StatusName(EFI_STATUS Status);
 
 // ---------------------------------------------------------------------------
@@ -180,13 +178,6 @@ void AdvanceTime(UINT64 Units);
 // Jumps to the next due timer and fires it; false when no timer is armed.
 bool AdvanceToNextTimer();
 
-// Called by WaitForEvent when no event is ready, before it moves the clock;
-// returns true if it changed something (then the events are checked again).
-void SetIdleHook(std::function<bool()> Hook);
-// The most virtual time one WaitForEvent may let pass before it fails the
-// test (default 600 s).
-void SetWaitLimit(UINT64 Units);
-
 // ---------------------------------------------------------------------------
 // Protocol database (firmware side: not logged, no faults, notifications run)
 // ---------------------------------------------------------------------------
@@ -195,8 +186,6 @@ void SetWaitLimit(UINT64 Units);
 // NULL after failing the test.
 EFI_HANDLE InstallProtocol(EFI_HANDLE Handle, const EFI_GUID *Guid, VOID *Interface);
 EFI_STATUS UninstallProtocol(EFI_HANDLE Handle, const EFI_GUID *Guid, VOID *Interface);
-EFI_STATUS ConnectController(EFI_HANDLE Controller);
-EFI_STATUS DisconnectController(EFI_HANDLE Controller);
 
 bool IsHandle(EFI_HANDLE Handle);
 bool HasProtocol(EFI_HANDLE Handle, const EFI_GUID *Guid);

@@ -10,48 +10,48 @@ namespace Sim {
 namespace {
 // The hook last installed; it keeps answering after an uninstall, as the
 // driver keeps an interface it has found.
-KeyReadHook *gInstalledHook = nullptr;
+KeyReadHook *mInstalledHook = nullptr;
 }  // namespace
 
 KeyReadHook::KeyReadHook() {
-  Hook_.Protocol.OnKeyRead = OnKeyRead;
+  mHook.Protocol.OnKeyRead = OnKeyRead;
 }
 
 KeyReadHook::~KeyReadHook() {
-  if (Handle_ != NULL && InterfaceOn(Handle_, &gKeyReadHookProtocolGuid) == &Hook_.Protocol) {
+  if (mHandle != NULL && InterfaceOn(mHandle, &gKeyReadHookProtocolGuid) == &mHook.Protocol) {
     Uninstall();
   }
-  if (gInstalledHook == this) {
-    gInstalledHook = nullptr;
+  if (mInstalledHook == this) {
+    mInstalledHook = nullptr;
   }
 }
 
 void KeyReadHook::Install() {
-  if (Handle_ == NULL) {
-    Handle_ = InstallProtocol(NULL, &gKeyReadHookProtocolGuid, &Hook_.Protocol);
-    gInstalledHook = this;
+  if (mHandle == NULL) {
+    mHandle = InstallProtocol(NULL, &gKeyReadHookProtocolGuid, &mHook.Protocol);
+    mInstalledHook = this;
   }
 }
 
 void KeyReadHook::Uninstall() {
-  if (Handle_ != NULL) {
-    UninstallProtocol(Handle_, &gKeyReadHookProtocolGuid, &Hook_.Protocol);
-    Handle_ = NULL;
+  if (mHandle != NULL) {
+    UninstallProtocol(mHandle, &gKeyReadHookProtocolGuid, &mHook.Protocol);
+    mHandle = NULL;
   }
 }
 
 EFI_STATUS EFIAPI KeyReadHook::OnKeyRead(KEY_READ_HOOK_PROTOCOL *This, VIRTUAL_KEY_RECORD *Record) {
-  KeyReadHook *Self = gInstalledHook;
+  KeyReadHook *Self = mInstalledHook;
   if (Self == nullptr) {
     ADD_FAILURE() << "sim: OnKeyRead called after its key-read hook was destroyed";
     return EFI_SUCCESS;
   }
-  if (This != &Self->Hook_.Protocol) {
-    Self->WrongThisCount_++;
+  if (This != &Self->mHook.Protocol) {
+    Self->mWrongThisCount++;
   }
-  Self->Seen_.push_back(*Record);
-  if (Self->Change_) {
-    Self->Change_(Record);
+  Self->mSeen.push_back(*Record);
+  if (Self->mChange) {
+    Self->mChange(Record);
   }
   return EFI_SUCCESS;
 }

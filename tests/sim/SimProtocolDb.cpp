@@ -881,10 +881,6 @@ EFI_STATUS UninstallProtocol(EFI_HANDLE Handle, const EFI_GUID *Guid, VOID *Inte
   return UninstallInternal(Handle, Guid, Interface);
 }
 
-EFI_STATUS ConnectController(EFI_HANDLE Controller) { return ConnectInternal(Controller, nullptr, nullptr); }
-
-EFI_STATUS DisconnectController(EFI_HANDLE Controller) { return DisconnectInternal(Controller, nullptr); }
-
 bool IsHandle(EFI_HANDLE Handle) { return LookupHandle(Handle) != nullptr; }
 
 bool HasProtocol(EFI_HANDLE Handle, const EFI_GUID *Guid) {

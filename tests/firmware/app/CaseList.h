@@ -1,0 +1,29 @@
+// The one list of the boot application's cases, one entry a line:
+//   FIRMWARE_CASE(name, function, boot, "finding")
+// - name: the case's name in \rig\cases.txt, the logs and ctest ("firmware.<name>");
+// - function: the case (BasicCases.cpp, KeyboardCases.cpp);
+// - boot: the ctest boot that runs it ("firmware.boot_<boot>"), its cases in
+//   the order of this list;
+// - finding: what tools/boot-in-firmware.sh reports the case as showing
+//   (command one runs the cases that have one), "" for the others.
+// CaseTable.cpp includes it; tests/firmware/Firmware.cmake and
+// tools/boot-in-firmware.sh read it as text.
+// clang-format off
+FIRMWARE_CASE(driver_image_relocated, CaseDriverImageRelocated, basic, "the driver image loaded in the firmware, relocated, and started")
+FIRMWARE_CASE(protocol_found, CaseProtocolFound, basic, "ON_SCREEN_KEYBOARD_PROTOCOL found on its own handle")
+FIRMWARE_CASE(keyboard_reserved_succeeds, CaseKeyboardReservedSucceeds, basic, "KeyboardReserved returned EFI_SUCCESS")
+FIRMWARE_CASE(keyboard_shown_false, CaseKeyboardShownFalse, basic, "KeyboardShown read FALSE before any show")
+FIRMWARE_CASE(rig_screenshot_checkpoint, CaseRigScreenshotCheckpoint, basic, "")
+FIRMWARE_CASE(console_input_bound_by_splitter, CaseConsoleInputBoundBySplitter, basic, "")
+FIRMWARE_CASE(keyboard_800x600_full, CaseKeyboard800x600Full, keyboard_800x600, "the keyboard shown at 800x600 as drawn, then hidden with the screen restored")
+FIRMWARE_CASE(keyboard_800x600_numpad, CaseKeyboard800x600NumPad, keyboard_800x600, "")
+FIRMWARE_CASE(keyboard_800x600_compact, CaseKeyboard800x600Compact, keyboard_800x600, "")
+FIRMWARE_CASE(keyboard_800x600_main_block, CaseKeyboard800x600MainBlock, keyboard_800x600, "")
+FIRMWARE_CASE(keyboard_800x600_symbols, CaseKeyboard800x600Symbols, keyboard_800x600, "")
+FIRMWARE_CASE(keyboard_picture, CaseKeyboardPicture, keyboard_800x600, "")
+FIRMWARE_CASE(keyboard_1024x768_full, CaseKeyboard1024x768Full, keyboard_1024x768, "")
+FIRMWARE_CASE(keyboard_1024x768_numpad, CaseKeyboard1024x768NumPad, keyboard_1024x768, "")
+FIRMWARE_CASE(keyboard_1024x768_compact, CaseKeyboard1024x768Compact, keyboard_1024x768, "")
+FIRMWARE_CASE(keyboard_1024x768_main_block, CaseKeyboard1024x768MainBlock, keyboard_1024x768, "")
+FIRMWARE_CASE(keyboard_1024x768_symbols, CaseKeyboard1024x768Symbols, keyboard_1024x768, "")
+// clang-format on

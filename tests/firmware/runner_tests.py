@@ -1,0 +1,133 @@
+#!/usr/bin/env python3
+"""The firmware runner's own tests, with fake_qemu.py in QEMU's place: a boot
+whose disk cannot be made, two boots at once of one group, and a run folder
+removed during a boot."""
+
+import glob
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+RUNNER = os.path.join(HERE, "run_firmware.py")
+FAKE_QEMU = os.path.join(HERE, "fake_qemu.py")
+CASES = ["first_case", "second_case"]
+
+
+class RunnerTest(unittest.TestCase):
+    def setUp(self):
+        """A scratch folder with stand-in images and the --out path of the boots."""
+        self.work = tempfile.mkdtemp(prefix="osk-runner-test-")
+        self.addCleanup(shutil.rmtree, self.work, ignore_errors=True)
+        self.images = os.path.join(self.work, "images")
+        os.makedirs(self.images)
+        for name in ("FirmwareTestApp", "FirmwareTestHelper", "OnScreenKeyboard"):
+            with open(os.path.join(self.images, name + ".efi"), "wb") as f:
+                f.write(b"MZ not really an image")
+        self.out = os.path.join(self.work, "runs", "group")
+
+    def start_boot(self, mode, seconds=0, images=None):
+        """Starts a boot of the runner with the fake QEMU in MODE."""
+        env = dict(os.environ, FAKE_QEMU_MODE=mode, FAKE_QEMU_CASES=",".join(CASES),
+                   FAKE_QEMU_SECONDS=str(seconds))
+        return subprocess.Popen(
+            [sys.executable, RUNNER, "boot", "--img-dir", images or self.images, "--group", "group",
+             "--cases", ",".join(CASES), "--out", self.out, "--timeout", "60", "--qemu", FAKE_QEMU],
+            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=env)
+
+    def finish(self, proc):
+        """The exit code and output of a started boot."""
+        output = proc.communicate(timeout=90)[0].decode()
+        return proc.returncode, output
+
+    def report(self, case):
+        """The exit code and output of the runner's report on one case."""
+        proc = subprocess.run([sys.executable, RUNNER, "case", "--out", self.out, "--case", case],
+                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        return proc.returncode, proc.stdout.decode()
+
+    def run_folders(self):
+        """The run folders beside the --out path."""
+        return sorted(glob.glob(self.out + ".run-*"))
+
+    def test_a_finished_boot_is_what_out_links_to(self):
+        code, output = self.finish(self.start_boot("finish"))
+        self.assertEqual(code, 0, output)
+        self.assertEqual(self.run_folders(), [os.path.realpath(self.out)])
+        self.assertEqual(self.report("second_case")[0], 0)
+
+    def test_disk_failure_is_reported_as_a_boot_failure(self):
+        empty = os.path.join(self.work, "no-images")
+        os.makedirs(empty)
+        code, output = self.finish(self.start_boot("finish", images=empty))
+        self.assertEqual(code, 1, output)
+        self.assertNotIn("Traceback", output)
+        self.assertIn("making the disk failed: mcopy exited", output)
+        self.assertIn("disk.log", output)  # the tools' own words are shown
+        self.assertIn("FirmwareTestApp.efi", output)
+        with open(os.path.join(self.out, "results.json")) as f:
+            result = json.load(f)
+        self.assertIn("making the disk failed", result["boot_error"])
+        code, output = self.report("first_case")
+        self.assertEqual(code, 1)
+        self.assertIn("boot failed: making the disk failed", output)
+        self.assertIn("disk.log", output)
+
+    def test_two_boots_at_once_keep_their_own_results(self):
+        first = self.start_boot("finish", seconds=2)
+        second = self.start_boot("finish", seconds=2)
+        results = [self.finish(first), self.finish(second)]
+        for code, output in results:
+            self.assertEqual(code, 0, output)
+        folders = self.run_folders()
+        self.assertEqual(len(folders), 2)
+        for folder in folders:
+            with open(os.path.join(folder, "results.json")) as f:
+                result = json.load(f)
+            self.assertIsNone(result["boot_error"])
+            self.assertEqual(result["cases"]["first_case"]["status"], "pass")
+        self.assertIn(os.path.realpath(self.out), folders)
+
+    def test_old_runs_are_removed_but_the_newest_kept(self):
+        for _ in range(6):
+            code, output = self.finish(self.start_boot("finish"))
+            self.assertEqual(code, 0, output)
+        folders = self.run_folders()
+        self.assertEqual(len(folders), 4)  # the one linked to and three before it
+        self.assertIn(os.path.realpath(self.out), folders)
+
+    def test_removed_run_folder_fails_the_boot_at_once(self):
+        proc = self.start_boot("stall")
+        deadline = time.time() + 30
+        folder = None
+        while time.time() < deadline and folder is None:
+            for candidate in self.run_folders():
+                log = os.path.join(candidate, "debugcon.log")
+                if os.path.exists(log) and "begin" in open(log).read():
+                    folder = candidate
+            time.sleep(0.05)
+        self.assertIsNotNone(folder, "the fake boot did not begin its case")
+        shutil.rmtree(folder)
+        removed = time.time()
+        code, output = self.finish(proc)
+        self.assertLess(time.time() - removed, 10)
+        self.assertEqual(code, 1, output)
+        self.assertNotIn("Traceback", output)
+        self.assertIn("was removed during the boot", output)
+
+    def test_case_of_a_removed_run_says_so(self):
+        code, output = self.finish(self.start_boot("finish"))
+        self.assertEqual(code, 0, output)
+        shutil.rmtree(os.path.realpath(self.out))
+        code, output = self.report("first_case")
+        self.assertEqual(code, 1)
+        self.assertIn("is gone", output)
+
+
+if __name__ == "__main__":
+    unittest.main()
