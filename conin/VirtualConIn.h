@@ -6,6 +6,7 @@
 #include "KeyRecord.h"
 #include "PlatformServices.h"
 #include "Uefi.h"
+#include "conin/ScanCodes.h"
 
 struct ON_SCREEN_KEYBOARD_PRIVATE;
 
@@ -44,13 +45,6 @@ static_assert(KEY_RING_BYTES == 320, "the ring holds 16 records");
 
 extern VIRTUAL_CONIN_PRIVATE mVirtualConIn;
 
-// Set-1 codes the key path treats apart from the tables.
-#define SCAN_CODE_ESC        0x01
-#define SCAN_CODE_CTRL       0x1D
-#define SCAN_CODE_LEFT_SHIFT 0x2A
-#define SCAN_CODE_ALT        0x38
-#define SCAN_CODE_CAPS_LOCK  0x3A
-#define SCAN_CODE_BREAK      0x80  // added to a make code
 #define SHIFT_STATE_SHIFT_BITS (EFI_RIGHT_SHIFT_PRESSED | EFI_LEFT_SHIFT_PRESSED)
 
 // The UEFI EFI_KEY positions the translation hands out.
@@ -105,11 +99,7 @@ static_assert(EfiKeyE12 == 80 && EfiKeyF12 == 101, "EFI_KEY rows");
 EFI_STATUS InstallVirtualConIn(ON_SCREEN_KEYBOARD_PRIVATE *Keyboard);
 EFI_STATUS UninstallVirtualConIn(VOID);
 
-// The single entry of the key path: one PS/2 set-1 byte, no result.
-VOID SubmitScanCode(UINT8 Code);
 BOOLEAN TranslateScanCode(UINT8 Code);
-// The single definition of a letter key: 0x10-0x19, 0x1E-0x26, 0x2C-0x32.
-BOOLEAN IsLetterScanCode(UINT8 MakeCode);
 
 // Key ring.
 VOID EnqueueKeyRecord(VIRTUAL_KEY_RECORD *Record);

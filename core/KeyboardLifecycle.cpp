@@ -12,12 +12,6 @@ UINTN mCtrlKeyIndex;
 UINTN mAltKeyIndex;
 UINTN mCapsLockKeyIndex;
 
-// Set-1 make codes of the cells whose place the modifier redraws need.
-#define MAKE_CODE_CTRL      0x1D
-#define MAKE_CODE_SHIFT     0x2A
-#define MAKE_CODE_ALT       0x38
-#define MAKE_CODE_CAPS_LOCK 0x3A
-
 // 20 ms in units of 100 ns.
 #define POLL_TIMER_PERIOD 200000u
 
@@ -131,23 +125,23 @@ STATIC VOID DrawAllKeys(ON_SCREEN_KEYBOARD_PRIVATE *Private) {
       DrawKeyCap(Private, Picture, X, Y, Index, FALSE);
 
       switch (Entry->MakeCode) {
-        case MAKE_CODE_CTRL:
+        case SCAN_CODE_CTRL:
           Private->CtrlKeyX = X;
           Private->CtrlKeyY = Y;
           mCtrlKeyIndex = Index;
           break;
-        case MAKE_CODE_SHIFT:
+        case SCAN_CODE_LEFT_SHIFT:
           Private->ShiftKeyX = X;
           Private->ShiftKeyY = Y;
           mShiftKeyIndex = Index;
           Private->HasShiftKey = TRUE;
           break;
-        case MAKE_CODE_ALT:
+        case SCAN_CODE_ALT:
           Private->AltKeyX = X;
           Private->AltKeyY = Y;
           mAltKeyIndex = Index;
           break;
-        case MAKE_CODE_CAPS_LOCK:
+        case SCAN_CODE_CAPS_LOCK:
           Private->CapsLockKeyX = X;
           Private->CapsLockKeyY = Y;
           mCapsLockKeyIndex = Index;

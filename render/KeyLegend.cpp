@@ -1,7 +1,7 @@
 // Key legends from the firmware font: the legend picture of a key with a
 // Character, and both cases of each letter kept in the letter records so
 // that Shift and CapsLock redraws need no font request.
-#include "conin/VirtualConIn.h"
+#include "conin/ScanCodes.h"
 #include "core/OnScreenKeyboardPrivate.h"
 #include "render/Render.h"
 
