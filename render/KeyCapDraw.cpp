@@ -8,9 +8,7 @@
 
 UINT8 mEnterDrawState;
 
-// Width of the frame every cell carries, and of the margin of a picture that
-// is never drawn.
-#define KEY_FRAME_WIDTH      2u
+// Width of the margin of a stored picture that is never drawn.
 #define PICTURE_MARGIN_WIDTH 4u
 
 // Paints a rectangle of a picture with Stride pixels per row; all four bytes.

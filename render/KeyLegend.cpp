@@ -7,7 +7,6 @@
 
 UINT32 mLetterKeyCount;
 
-#define KEY_FRAME_WIDTH 2u
 // From an upper-case letter to its lower-case one.
 #define LOWER_CASE_OFFSET 0x20u
 

@@ -6,6 +6,7 @@
 #include "Uefi.h"
 #include "OnScreenKeyboard.h"
 #include "PlatformServices.h"
+#include "render/KeyDrawing.h"
 
 struct ON_SCREEN_KEYBOARD_PRIVATE;
 
