@@ -1,5 +1,4 @@
-// Shared types of the keyboard artwork: layout records, raw key pictures and
-// the layout indices.
+// Shared types of the keyboard artwork: layout records and raw key pictures.
 #pragma once
 
 #include "Uefi.h"
@@ -21,14 +20,6 @@ static_assert(offsetof(KEY_MAP_ENTRY, Reserved) == 6, "KEY_MAP_ENTRY layout");
 
 #define MAKE_CODE_BLANK         0x00
 #define MAKE_CODE_LAYOUT_TOGGLE 0xFF
-
-// Layout indices, the argument of SetLayout.
-#define LAYOUT_FULL       0u
-#define LAYOUT_NUMPAD     1u
-#define LAYOUT_COMPACT    2u
-#define LAYOUT_MAIN_BLOCK 3u
-#define LAYOUT_SYMBOLS    4u
-#define LAYOUT_COUNT      5u
 
 // The stored pictures in render/pictures still reach the key colours and
 // sizes through this header.
