@@ -45,55 +45,8 @@ static_assert(KEY_RING_BYTES == 320, "the ring holds 16 records");
 
 extern VIRTUAL_CONIN_PRIVATE mVirtualConIn;
 
+// Either Shift key in KeyShiftState.
 #define SHIFT_STATE_SHIFT_BITS (EFI_RIGHT_SHIFT_PRESSED | EFI_LEFT_SHIFT_PRESSED)
-
-// The UEFI EFI_KEY positions the translation hands out.
-enum EFI_KEY {
-  EfiKeySpaceBar = 3,
-  EfiKeyLeftArrow = 8,
-  EfiKeyDownArrow = 9,
-  EfiKeyRightArrow = 10,
-  EfiKeyZero = 11,
-  EfiKeyPeriod = 12,
-  EfiKeyEnter = 13,
-  EfiKeyB1 = 16,
-  EfiKeyB2, EfiKeyB3, EfiKeyB4, EfiKeyB5, EfiKeyB6, EfiKeyB7, EfiKeyB8, EfiKeyB9, EfiKeyB10,
-  EfiKeyRShift = 26,
-  EfiKeyUpArrow = 27,
-  EfiKeyOne = 28,
-  EfiKeyTwo = 29,
-  EfiKeyThree = 30,
-  EfiKeyCapsLock = 31,
-  EfiKeyC1 = 32,
-  EfiKeyC2, EfiKeyC3, EfiKeyC4, EfiKeyC5, EfiKeyC6, EfiKeyC7, EfiKeyC8, EfiKeyC9, EfiKeyC10, EfiKeyC11,
-  EfiKeyFour = 44,
-  EfiKeyFive = 45,
-  EfiKeySix = 46,
-  EfiKeyPlus = 47,
-  EfiKeyTab = 48,
-  EfiKeyD1 = 49,
-  EfiKeyD2, EfiKeyD3, EfiKeyD4, EfiKeyD5, EfiKeyD6, EfiKeyD7, EfiKeyD8, EfiKeyD9, EfiKeyD10, EfiKeyD11, EfiKeyD12,
-  EfiKeyD13,
-  EfiKeyDel = 62,
-  EfiKeyEnd = 63,
-  EfiKeyPgDn = 64,
-  EfiKeySeven = 65,
-  EfiKeyEight = 66,
-  EfiKeyNine = 67,
-  EfiKeyE0 = 68,
-  EfiKeyE1, EfiKeyE2, EfiKeyE3, EfiKeyE4, EfiKeyE5, EfiKeyE6, EfiKeyE7, EfiKeyE8, EfiKeyE9, EfiKeyE10, EfiKeyE11,
-  EfiKeyE12,
-  EfiKeyBackSpace = 81,
-  EfiKeyIns = 82,
-  EfiKeyHome = 83,
-  EfiKeyPgUp = 84,
-  EfiKeyMinus = 88,
-  EfiKeyEsc = 89,
-  EfiKeyF1 = 90,
-  EfiKeyF2, EfiKeyF3, EfiKeyF4, EfiKeyF5, EfiKeyF6, EfiKeyF7, EfiKeyF8, EfiKeyF9, EfiKeyF10, EfiKeyF11, EfiKeyF12
-};
-static_assert(EfiKeyB10 == 25 && EfiKeyC11 == 42 && EfiKeyD13 == 61, "EFI_KEY rows");
-static_assert(EfiKeyE12 == 80 && EfiKeyF12 == 101, "EFI_KEY rows");
 
 // Installation (console-input record).
 EFI_STATUS InstallVirtualConIn(ON_SCREEN_KEYBOARD_PRIVATE *Keyboard);
