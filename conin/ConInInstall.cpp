@@ -1,7 +1,7 @@
 // Console-input record: installs and removes the three text-input
 // interfaces, their events and the key ring on a handle of their own.
+#include "UefiGlobals.h"
 #include "conin/VirtualConIn.h"
-#include "core/OnScreenKeyboardPrivate.h"
 #include "pointer/Pointer.h"
 
 VIRTUAL_CONIN_PRIVATE mVirtualConIn;

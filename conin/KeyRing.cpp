@@ -1,8 +1,8 @@
 // Key ring and key reads: the 16-slot ring between the key path and the
 // console readers, the reset, read and wait members, partial keystrokes and
 // the platform's key-read hook.
+#include "UefiGlobals.h"
 #include "conin/VirtualConIn.h"
-#include "core/OnScreenKeyboardPrivate.h"
 #include "pointer/Pointer.h"
 
 KEY_READ_HOOK_PROTOCOL *mKeyReadHook;

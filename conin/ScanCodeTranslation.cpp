@@ -1,7 +1,7 @@
 // Scan-code translation: one PS/2 set-1 byte at a time into the live
 // modifier and lock state and the key records of the ring.
+#include "UefiGlobals.h"
 #include "conin/VirtualConIn.h"
-#include "core/OnScreenKeyboardPrivate.h"
 #include "pointer/Pointer.h"
 
 // Codes 0x01, 0x1D, 0x2A and 0x38 are taken before the main-block tables are

@@ -5,10 +5,6 @@
 #include "pointer/Pointer.h"
 #include "render/Render.h"
 
-EFI_SYSTEM_TABLE *gST;
-EFI_BOOT_SERVICES *gBS;
-EFI_HANDLE gImageHandle;
-
 EFI_EVENT mButtonActiveEvent;
 EFI_EVENT mButtonInactiveEvent;
 EFI_EVENT mEscapeKeyEvent;
@@ -108,9 +104,7 @@ STATIC VOID CloseArrivalEvent(EFI_EVENT *Event, VOID **Registration) {
 
 // The image's driver entry: context, protocol, arrival notifications.
 extern "C" EFI_STATUS EFIAPI OnScreenKeyboardDriverEntry(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE *SystemTable) {
-  gImageHandle = ImageHandle;
-  gST = SystemTable;
-  gBS = SystemTable->BootServices;
+  SetUefiGlobals(ImageHandle, SystemTable);
 
   ON_SCREEN_KEYBOARD_PRIVATE *Private = NULL;
   EFI_STATUS Status = gBS->AllocatePool(EfiBootServicesData, sizeof(ON_SCREEN_KEYBOARD_PRIVATE), (VOID **)&Private);

@@ -7,6 +7,7 @@
 #include "PlatformServices.h"
 #include "PointerDevice.h"
 #include "Uefi.h"
+#include "UefiGlobals.h"
 
 // Both cases of one letter cell's legend, kept so that Shift and CapsLock
 // redraws need no font request.
@@ -161,10 +162,6 @@ inline ON_SCREEN_KEYBOARD_PRIVATE *KeyboardFromProtocol(ON_SCREEN_KEYBOARD_PROTO
 // ---------------------------------------------------------------------------
 // Module-wide data of the driver core
 // ---------------------------------------------------------------------------
-extern EFI_SYSTEM_TABLE *gST;
-extern EFI_BOOT_SERVICES *gBS;
-extern EFI_HANDLE gImageHandle;
-
 extern EFI_EVENT mButtonActiveEvent;
 extern EFI_EVENT mButtonInactiveEvent;
 extern EFI_EVENT mEscapeKeyEvent;
