@@ -2,6 +2,7 @@
 // console readers, the reset, read and wait members, partial keystrokes and
 // the platform's key-read hook.
 #include "UefiGlobals.h"
+#include "UefiHelpers.h"
 #include "conin/VirtualConIn.h"
 #include "pointer/Pointer.h"
 
@@ -52,13 +53,7 @@ EFI_STATUS DequeueKeyRecord(VOID *Buffer, UINT8 Size) {
   Key.ReadMarkA = 1;
   Key.ReadMarkB = 1;
 
-  if (mKeyReadHook == NULL) {
-    KEY_READ_HOOK_PROTOCOL *Hook = NULL;
-    if (!EFI_ERROR(gBS->LocateProtocol(&gKeyReadHookProtocolGuid, NULL, (VOID **)&Hook)) && Hook != NULL) {
-      mKeyReadHook = Hook;
-    }
-  }
-  if (mKeyReadHook != NULL) {
+  if (!EFI_ERROR(LocateIfMissing(&gKeyReadHookProtocolGuid, (VOID **)&mKeyReadHook))) {
     mKeyReadHook->OnKeyRead(mKeyReadHook, &Key);
   }
 

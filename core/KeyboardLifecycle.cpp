@@ -22,22 +22,10 @@ UINTN mCapsLockKeyIndex;
 // Gap between the default keyboard's bottom edge and the screen's.
 #define KEYBOARD_BOTTOM_MARGIN 38u
 
-// Looks a protocol up into *Interface, writing it only on success, so that a
-// failed lookup never clears what an arrival notification may set meanwhile.
-STATIC EFI_STATUS LocateInto(EFI_GUID *Guid, VOID **Interface) {
-  VOID *Found = NULL;
-  EFI_STATUS Status = gBS->LocateProtocol(Guid, NULL, &Found);
-  if (EFI_ERROR(Status) || Found == NULL) {
-    return EFI_NOT_FOUND;
-  }
-  *Interface = Found;
-  return EFI_SUCCESS;
-}
-
 // Tells the keyboard listener, found once and then kept, that the keyboard
 // came onto the screen (Shown) or left it.
 STATIC VOID TellKeyboardListener(BOOLEAN Shown) {
-  if (mKeyboardListener == NULL && EFI_ERROR(LocateInto(&gKeyboardListenerProtocolGuid, (VOID **)&mKeyboardListener))) {
+  if (EFI_ERROR(LocateIfMissing(&gKeyboardListenerProtocolGuid, (VOID **)&mKeyboardListener))) {
     return;
   }
   if (Shown) {
@@ -180,11 +168,10 @@ EFI_STATUS EFIAPI InitializeKeyboard(ON_SCREEN_KEYBOARD_PROTOCOL *This) {
   if (mVirtualConIn.ConInHandle == NULL) {
     InstallVirtualConIn(Private);
   }
-  if (Private->Gop == NULL && EFI_ERROR(LocateInto(&gEfiGraphicsOutputProtocolGuid, (VOID **)&Private->Gop))) {
+  if (EFI_ERROR(LocateIfMissing(&gEfiGraphicsOutputProtocolGuid, (VOID **)&Private->Gop))) {
     return EFI_NOT_FOUND;
   }
-  if (Private->PointerDevice == NULL &&
-      EFI_ERROR(LocateInto(&gPointerDeviceProtocolGuid, (VOID **)&Private->PointerDevice))) {
+  if (EFI_ERROR(LocateIfMissing(&gPointerDeviceProtocolGuid, (VOID **)&Private->PointerDevice))) {
     return EFI_NOT_FOUND;
   }
   Private->Initialized = TRUE;
@@ -221,7 +208,7 @@ EFI_STATUS EFIAPI ShowKeyboard(ON_SCREEN_KEYBOARD_PROTOCOL *This) {
     return EFI_NOT_READY;
   }
 
-  if (Private->Gop == NULL && EFI_ERROR(LocateInto(&gEfiGraphicsOutputProtocolGuid, (VOID **)&Private->Gop))) {
+  if (EFI_ERROR(LocateIfMissing(&gEfiGraphicsOutputProtocolGuid, (VOID **)&Private->Gop))) {
     return EFI_NOT_FOUND;
   }
   QueryKeyCellSize(Private);
@@ -234,11 +221,10 @@ EFI_STATUS EFIAPI ShowKeyboard(ON_SCREEN_KEYBOARD_PROTOCOL *This) {
     return EFI_NOT_READY;
   }
 
-  if (Private->PointerDevice == NULL &&
-      EFI_ERROR(LocateInto(&gPointerDeviceProtocolGuid, (VOID **)&Private->PointerDevice))) {
+  if (EFI_ERROR(LocateIfMissing(&gPointerDeviceProtocolGuid, (VOID **)&Private->PointerDevice))) {
     return EFI_NOT_FOUND;
   }
-  if (Private->HiiFont == NULL && EFI_ERROR(LocateInto(&gEfiHiiFontProtocolGuid, (VOID **)&Private->HiiFont))) {
+  if (EFI_ERROR(LocateIfMissing(&gEfiHiiFontProtocolGuid, (VOID **)&Private->HiiFont))) {
     return EFI_NOT_FOUND;
   }
   if (Private->TextOut == NULL && EFI_ERROR(FindTextConsole(Private))) {
@@ -252,10 +238,7 @@ EFI_STATUS EFIAPI ShowKeyboard(ON_SCREEN_KEYBOARD_PROTOCOL *This) {
   mLetterKeyCount = 0;
   mEnterDrawState = 1;
   DrawAllKeys(Private);
-  if (Private->LegendBuffer != NULL) {
-    gBS->FreePool(Private->LegendBuffer);
-    Private->LegendBuffer = NULL;
-  }
+  FreeAndClear((VOID **)&Private->LegendBuffer);
   if (!Private->CallerManagedScreen) {
     CaptureKeyboardArea(Private, Private->KeyboardImage);
   }

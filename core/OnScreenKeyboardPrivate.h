@@ -8,6 +8,7 @@
 #include "PointerDevice.h"
 #include "Uefi.h"
 #include "UefiGlobals.h"
+#include "UefiHelpers.h"
 
 // Both cases of one letter cell's legend, kept so that Shift and CapsLock
 // redraws need no font request.

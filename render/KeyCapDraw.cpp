@@ -131,14 +131,10 @@ STATIC VOID DrawKeyCapAtNotify(ON_SCREEN_KEYBOARD_PRIVATE *Private, const KEY_CA
   }
 
   UINTN CellBytes = CellWidth * CellHeight * sizeof(EFI_GRAPHICS_OUTPUT_BLT_PIXEL);
-  if (Private->CellBuffer == NULL &&
-      EFI_ERROR(gBS->AllocatePool(EfiBootServicesData, CellBytes, (VOID **)&Private->CellBuffer))) {
-    Private->CellBuffer = NULL;
-  }
+  AllocateIfMissing((VOID **)&Private->CellBuffer, CellBytes);
   if (Private->WideKeyBuffer == NULL) {
-    if (EFI_ERROR(gBS->AllocatePool(EfiBootServicesData, 2 * CellBytes, (VOID **)&Private->WideKeyBuffer))) {
-      Private->WideKeyBuffer = NULL;
-    } else {
+    AllocateIfMissing((VOID **)&Private->WideKeyBuffer, 2 * CellBytes);
+    if (Private->WideKeyBuffer != NULL) {
       BuildWideEnterKey(Private);
     }
   }

@@ -102,10 +102,7 @@ BOOLEAN ComposeKeyLegend(ON_SCREEN_KEYBOARD_PRIVATE *Private, UINT8 KeyIndex, UI
     return FALSE;
   }
   UINTN LegendBytes = (UINTN)Private->LegendWidth * Private->LegendHeight * sizeof(EFI_GRAPHICS_OUTPUT_BLT_PIXEL);
-  if (Private->LegendBuffer == NULL &&
-      EFI_ERROR(gBS->AllocatePool(EfiBootServicesData, LegendBytes, (VOID **)&Private->LegendBuffer))) {
-    Private->LegendBuffer = NULL;
-  }
+  AllocateIfMissing((VOID **)&Private->LegendBuffer, LegendBytes);
   if (Private->LegendBuffer == NULL) {
     return FALSE;
   }

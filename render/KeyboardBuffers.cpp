@@ -15,26 +15,6 @@ DISPLAY_MODE_PROTOCOL *mDisplayModeProtocol;
 // Gap between the default keyboard's bottom edge and the screen's.
 #define KEYBOARD_BOTTOM_MARGIN 38u
 
-// Allocates Size bytes into *Field while it is NULL; a failure leaves NULL.
-STATIC VOID AllocateIfMissing(VOID **Field, UINTN Size) {
-  if (*Field != NULL || Size == 0) {
-    return;
-  }
-  VOID *Buffer = NULL;
-  if (EFI_ERROR(gBS->AllocatePool(EfiBootServicesData, Size, &Buffer))) {
-    Buffer = NULL;
-  }
-  *Field = Buffer;
-}
-
-// Frees a pool block if there is one and clears its field.
-STATIC VOID FreeAndClear(VOID **Field) {
-  if (*Field != NULL) {
-    gBS->FreePool(*Field);
-    *Field = NULL;
-  }
-}
-
 // The working copy of the table that LayoutIndex names, Columns x Rows records.
 STATIC VOID BuildCurrentKeyMap(ON_SCREEN_KEYBOARD_PRIVATE *Private) {
   UINTN Count = Private->Columns * Private->Rows;
@@ -118,12 +98,8 @@ VOID FreeKeyboardBuffers(ON_SCREEN_KEYBOARD_PRIVATE *Private) {
 // In display mode 5 the key cells are 32x38, and the buffers are rebuilt if
 // they were made for another size.
 VOID QueryKeyCellSize(ON_SCREEN_KEYBOARD_PRIVATE *Private) {
-  if (mDisplayModeProtocol == NULL) {
-    VOID *Found = NULL;
-    if (EFI_ERROR(gBS->LocateProtocol(&gDisplayModeProtocolGuid, NULL, &Found)) || Found == NULL) {
-      return;
-    }
-    mDisplayModeProtocol = (DISPLAY_MODE_PROTOCOL *)Found;
+  if (EFI_ERROR(LocateIfMissing(&gDisplayModeProtocolGuid, (VOID **)&mDisplayModeProtocol))) {
+    return;
   }
   if (mDisplayModeProtocol->GetDisplayMode == NULL ||
       mDisplayModeProtocol->GetDisplayMode() != DISPLAY_MODE_KEY_CELLS_32X38) {
