@@ -5,6 +5,24 @@
 
 BOOLEAN mKeyboardMoved;
 
+// Gap between the default keyboard's bottom edge and the screen's.
+#define KEYBOARD_BOTTOM_MARGIN 38u
+
+// The top-left pixel of the text area, centred on the screen, from the
+// recorded screen size and text grid.
+VOID ComputeTextOrigin(ON_SCREEN_KEYBOARD_PRIVATE *Private) {
+  Private->TextOriginX = (Private->ScreenWidth - Private->TextColumns * TEXT_CELL_WIDTH) >> 1;
+  Private->TextOriginY = (Private->ScreenHeight - Private->TextRows * TEXT_CELL_HEIGHT) >> 1;
+}
+
+// The default keyboard place for cells of CellWidth x CellHeight: centred
+// across the screen, its bottom edge KEYBOARD_BOTTOM_MARGIN above the
+// screen's.
+VOID ComputeDefaultKeyboardPlace(ON_SCREEN_KEYBOARD_PRIVATE *Private, UINTN CellWidth, UINTN CellHeight) {
+  Private->DefaultKeyboardX = (Private->ScreenWidth >> 1) - ((Private->Columns * CellWidth) >> 1);
+  Private->DefaultKeyboardY = Private->ScreenHeight - Private->Rows * CellHeight - KEYBOARD_BOTTOM_MARGIN;
+}
+
 // Clips one axis: a run of Length pixels from Position (wrapping at 2^32)
 // against [0, Screen). Offset is where the visible part starts in the run.
 STATIC BOOLEAN ClipSpan(UINTN Position, UINTN Length, UINTN Screen, UINTN *Offset, UINTN *Start, UINTN *Visible) {

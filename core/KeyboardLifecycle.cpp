@@ -15,13 +15,6 @@ UINTN mCapsLockKeyIndex;
 // 20 ms in units of 100 ns.
 #define POLL_TIMER_PERIOD 200000u
 
-// Pixel sizes of the text console's character cells, which is assumed to be
-// centred on the screen.
-#define TEXT_CELL_WIDTH  8u
-#define TEXT_CELL_HEIGHT 19u
-// Gap between the default keyboard's bottom edge and the screen's.
-#define KEYBOARD_BOTTOM_MARGIN 38u
-
 // Tells the keyboard listener, found once and then kept, that the keyboard
 // came onto the screen (Shown) or left it.
 STATIC VOID TellKeyboardListener(BOOLEAN Shown) {
@@ -71,10 +64,8 @@ STATIC VOID ComputeShowGeometry(ON_SCREEN_KEYBOARD_PRIVATE *Private) {
   if (TextOut->Mode != NULL) {
     TextOut->QueryMode(TextOut, (UINTN)TextOut->Mode->Mode, &Private->TextColumns, &Private->TextRows);
   }
-  Private->TextOriginX = (Private->ScreenWidth - Private->TextColumns * TEXT_CELL_WIDTH) >> 1;
-  Private->TextOriginY = (Private->ScreenHeight - Private->TextRows * TEXT_CELL_HEIGHT) >> 1;
-  Private->DefaultKeyboardX = (Private->ScreenWidth >> 1) - ((Private->Columns * Private->CellWidth) >> 1);
-  Private->DefaultKeyboardY = Private->ScreenHeight - Private->CellHeight * Private->Rows - KEYBOARD_BOTTOM_MARGIN;
+  ComputeTextOrigin(Private);
+  ComputeDefaultKeyboardPlace(Private, Private->CellWidth, Private->CellHeight);
   if (!mKeyboardMoved) {
     Private->KeyboardX = Private->DefaultKeyboardX;
     Private->KeyboardY = Private->DefaultKeyboardY;

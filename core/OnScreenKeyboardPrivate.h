@@ -23,6 +23,11 @@ static_assert(sizeof(LETTER_KEY_RECORD) == 20, "LETTER_KEY_RECORD layout");
 
 #define LETTER_KEY_COUNT 26u
 
+// Pixel size of a character cell of the text console, whose text area is
+// taken to be centred on the screen.
+#define TEXT_CELL_WIDTH  8u
+#define TEXT_CELL_HEIGHT 19u
+
 struct ON_SCREEN_KEYBOARD_PRIVATE {
   ON_SCREEN_KEYBOARD_PROTOCOL Protocol;
   EFI_HANDLE Handle;
@@ -211,6 +216,9 @@ EFI_STATUS EFIAPI SetGraphicsOutput(ON_SCREEN_KEYBOARD_PROTOCOL *This, EFI_GRAPH
                                     BOOLEAN CallerManaged);
 EFI_STATUS EFIAPI RedrawKeyboard(ON_SCREEN_KEYBOARD_PROTOCOL *This);
 EFI_STATUS EFIAPI GetKeyboardImage(ON_SCREEN_KEYBOARD_PROTOCOL *This, VOID **Buffer);
+
+VOID ComputeTextOrigin(ON_SCREEN_KEYBOARD_PRIVATE *Private);
+VOID ComputeDefaultKeyboardPlace(ON_SCREEN_KEYBOARD_PRIVATE *Private, UINTN CellWidth, UINTN CellHeight);
 
 // Reads the keyboard rectangle off the screen into Buffer (nothing for NULL).
 VOID CaptureKeyboardArea(ON_SCREEN_KEYBOARD_PRIVATE *Private, EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Buffer);

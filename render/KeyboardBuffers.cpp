@@ -8,13 +8,6 @@
 KEY_MAP_ENTRY *mCurrentKeyMap;
 DISPLAY_MODE_PROTOCOL *mDisplayModeProtocol;
 
-// Pixel sizes of the text console's character cells, which is assumed to be
-// centred on the screen.
-#define TEXT_CELL_WIDTH  8u
-#define TEXT_CELL_HEIGHT 19u
-// Gap between the default keyboard's bottom edge and the screen's.
-#define KEYBOARD_BOTTOM_MARGIN 38u
-
 // The working copy of the table that LayoutIndex names, Columns x Rows records.
 STATIC VOID BuildCurrentKeyMap(ON_SCREEN_KEYBOARD_PRIVATE *Private) {
   UINTN Count = Private->Columns * Private->Rows;
@@ -42,10 +35,8 @@ STATIC VOID ComputeBufferGeometry(ON_SCREEN_KEYBOARD_PRIVATE *Private, UINTN Cel
   TextOut->QueryMode(TextOut, (UINTN)TextOut->Mode->Mode, &Private->TextColumns, &Private->TextRows);
   Private->ScreenWidth = Gop->Mode->Info->HorizontalResolution;
   Private->ScreenHeight = Gop->Mode->Info->VerticalResolution;
-  Private->TextOriginX = (Private->ScreenWidth - Private->TextColumns * TEXT_CELL_WIDTH) >> 1;
-  Private->TextOriginY = (Private->ScreenHeight - Private->TextRows * TEXT_CELL_HEIGHT) >> 1;
-  Private->DefaultKeyboardX = (Private->ScreenWidth >> 1) - ((Private->Columns * CellWidth) >> 1);
-  Private->DefaultKeyboardY = Private->ScreenHeight - Private->Rows * CellHeight - KEYBOARD_BOTTOM_MARGIN;
+  ComputeTextOrigin(Private);
+  ComputeDefaultKeyboardPlace(Private, CellWidth, CellHeight);
   // A drawn keyboard stays where it is, or the hide would restore the wrong
   // rectangle.
   if (!Private->KeyboardVisible) {
