@@ -4,8 +4,6 @@
 #include "conin/VirtualConIn.h"
 #include "pointer/Pointer.h"
 
-VIRTUAL_CONIN_PRIVATE mVirtualConIn;
-
 // The KEY_RECORD_PROTOCOL slots share their functions with
 // EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL; only the type of This differs, and no
 // member looks at This.

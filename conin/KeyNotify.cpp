@@ -2,9 +2,6 @@
 // registration members answer EFI_UNSUPPORTED, and no key notification runs.
 #include "conin/VirtualConIn.h"
 
-KEY_NOTIFY_ENTRY *mKeyNotifyFirst;
-KEY_NOTIFY_ENTRY *mKeyNotifyLast;
-
 // SetState of EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL and KEY_RECORD_PROTOCOL.
 EFI_STATUS EFIAPI VirtualConInSetState(EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL *This, EFI_KEY_TOGGLE_STATE *KeyToggleState) {
   (VOID) This;

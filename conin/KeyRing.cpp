@@ -6,8 +6,6 @@
 #include "conin/VirtualConIn.h"
 #include "pointer/Pointer.h"
 
-KEY_READ_HOOK_PROTOCOL *mKeyReadHook;
-
 // The slot after Slot, wrapping at the end of the buffer.
 STATIC VIRTUAL_KEY_RECORD *NextRingSlot(VIRTUAL_KEY_RECORD *Slot) {
   VIRTUAL_KEY_RECORD *Next = Slot + 1;

@@ -7,6 +7,7 @@
 #include "PlatformServices.h"
 #include "Uefi.h"
 #include "conin/ScanCodes.h"
+#include "core/ModuleGlobals.h"
 
 struct ON_SCREEN_KEYBOARD_PRIVATE;
 
@@ -43,8 +44,6 @@ static_assert(offsetof(VIRTUAL_CONIN_PRIVATE, AltReleaseTimer) == 108, "console-
 static_assert(offsetof(VIRTUAL_CONIN_PRIVATE, CtrlReleaseTimer) == 112, "console-input record layout");
 static_assert(KEY_RING_BYTES == 320, "the ring holds 16 records");
 
-extern VIRTUAL_CONIN_PRIVATE mVirtualConIn;
-
 // Either Shift key in KeyShiftState.
 #define SHIFT_STATE_SHIFT_BITS (EFI_RIGHT_SHIFT_PRESSED | EFI_LEFT_SHIFT_PRESSED)
 
@@ -58,9 +57,6 @@ BOOLEAN TranslateScanCode(UINT8 Code);
 VOID EnqueueKeyRecord(VIRTUAL_KEY_RECORD *Record);
 EFI_STATUS DequeueKeyRecord(VOID *Buffer, UINT8 Size);
 EFI_STATUS ReadPartialKeyStroke(EFI_KEY_DATA *KeyData);
-
-// The platform's key-read hook, kept once found.
-extern KEY_READ_HOOK_PROTOCOL *mKeyReadHook;
 
 // Members of the three interfaces; none of them looks at This.
 EFI_STATUS EFIAPI VirtualConInReset(EFI_SIMPLE_TEXT_INPUT_PROTOCOL *This, BOOLEAN ExtendedVerification);
@@ -84,8 +80,6 @@ struct KEY_NOTIFY_ENTRY {
 };
 static_assert(offsetof(KEY_NOTIFY_ENTRY, KeyData) == 8, "KEY_NOTIFY_ENTRY layout");
 static_assert(offsetof(KEY_NOTIFY_ENTRY, NotifyFn) == 20, "KEY_NOTIFY_ENTRY layout");
-extern KEY_NOTIFY_ENTRY *mKeyNotifyFirst;
-extern KEY_NOTIFY_ENTRY *mKeyNotifyLast;
 
 // Runs the registrations that match Keystroke. Keystroke is the driver's own
 // copy of what is being produced: its shift and toggle state (the toggle state

@@ -5,17 +5,6 @@
 #include "pointer/Pointer.h"
 #include "render/Render.h"
 
-EFI_EVENT mButtonActiveEvent;
-EFI_EVENT mButtonInactiveEvent;
-EFI_EVENT mEscapeKeyEvent;
-EFI_EVENT mGopArrivalEvent;
-EFI_EVENT mTextOutArrivalEvent;
-VOID *mButtonActiveRegistration;
-VOID *mButtonInactiveRegistration;
-VOID *mEscapeKeyRegistration;
-VOID *mGopRegistration;
-VOID *mTextOutRegistration;
-
 // Creates a TPL_CALLBACK signal event and registers it for installations of
 // ProtocolGuid. The event is not signalled here, so only later installations
 // reach NotifyFunction.

@@ -3,8 +3,6 @@
 #include "OnScreenKeyboardPrivate.h"
 #include "render/Render.h"
 
-BOOLEAN mKeyboardMoved;
-
 // Gap between the default keyboard's bottom edge and the screen's.
 #define KEYBOARD_BOTTOM_MARGIN 38u
 

@@ -6,12 +6,6 @@
 #include "render/Render.h"
 #include "render/pictures/KeyPictures.h"
 
-KEYBOARD_LISTENER_PROTOCOL *mKeyboardListener;
-UINTN mShiftKeyIndex;
-UINTN mCtrlKeyIndex;
-UINTN mAltKeyIndex;
-UINTN mCapsLockKeyIndex;
-
 // 20 ms in units of 100 ns.
 #define POLL_TIMER_PERIOD 200000u
 

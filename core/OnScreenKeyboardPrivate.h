@@ -9,6 +9,7 @@
 #include "Uefi.h"
 #include "UefiGlobals.h"
 #include "UefiHelpers.h"
+#include "core/ModuleGlobals.h"
 
 // Both cases of one letter cell's legend, kept so that Shift and CapsLock
 // redraws need no font request.
@@ -164,30 +165,6 @@ static_assert(sizeof(ON_SCREEN_KEYBOARD_PRIVATE) == 812, "context layout");
 inline ON_SCREEN_KEYBOARD_PRIVATE *KeyboardFromProtocol(ON_SCREEN_KEYBOARD_PROTOCOL *This) {
   return reinterpret_cast<ON_SCREEN_KEYBOARD_PRIVATE *>(This);
 }
-
-// ---------------------------------------------------------------------------
-// Module-wide data of the driver core
-// ---------------------------------------------------------------------------
-extern EFI_EVENT mButtonActiveEvent;
-extern EFI_EVENT mButtonInactiveEvent;
-extern EFI_EVENT mEscapeKeyEvent;
-extern EFI_EVENT mGopArrivalEvent;
-extern EFI_EVENT mTextOutArrivalEvent;
-extern VOID *mButtonActiveRegistration;
-extern VOID *mButtonInactiveRegistration;
-extern VOID *mEscapeKeyRegistration;
-extern VOID *mGopRegistration;
-extern VOID *mTextOutRegistration;
-
-// Set by an explicit SetKeyboardPosition; never cleared.
-extern BOOLEAN mKeyboardMoved;
-// The keyboard listener, found at a show or hide and then kept.
-extern KEYBOARD_LISTENER_PROTOCOL *mKeyboardListener;
-// Cell indices of the modifier cells of the last drawn layout.
-extern UINTN mShiftKeyIndex;
-extern UINTN mCtrlKeyIndex;
-extern UINTN mAltKeyIndex;
-extern UINTN mCapsLockKeyIndex;
 
 // ---------------------------------------------------------------------------
 // Driver entry and arrival notifications

@@ -6,8 +6,6 @@
 #include "render/Render.h"
 #include "render/pictures/KeyPictures.h"
 
-UINT8 mEnterDrawState;
-
 // Width of the margin of a stored picture that is never drawn.
 #define PICTURE_MARGIN_WIDTH 4u
 

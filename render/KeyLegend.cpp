@@ -5,8 +5,6 @@
 #include "core/OnScreenKeyboardPrivate.h"
 #include "render/Render.h"
 
-UINT32 mLetterKeyCount;
-
 // From an upper-case letter to its lower-case one.
 #define LOWER_CASE_OFFSET 0x20u
 

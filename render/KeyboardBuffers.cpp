@@ -5,9 +5,6 @@
 #include "render/Render.h"
 #include "render/layouts/KeyLayouts.h"
 
-KEY_MAP_ENTRY *mCurrentKeyMap;
-DISPLAY_MODE_PROTOCOL *mDisplayModeProtocol;
-
 // The working copy of the table that LayoutIndex names, Columns x Rows records.
 STATIC VOID BuildCurrentKeyMap(ON_SCREEN_KEYBOARD_PRIVATE *Private) {
   UINTN Count = Private->Columns * Private->Rows;
