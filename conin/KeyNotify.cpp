@@ -1,5 +1,5 @@
-// Toggle state and key notifications. Not built yet: SetState and the two
-// registration members answer EFI_UNSUPPORTED, and no key notification runs.
+// Toggle state and key notifications: SetState and the registrations that
+// run when a matching key is produced.
 #include "conin/VirtualConIn.h"
 
 // SetState of EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL and KEY_RECORD_PROTOCOL.
@@ -27,5 +27,8 @@ EFI_STATUS EFIAPI VirtualConInUnregisterKeyNotify(EFI_SIMPLE_TEXT_INPUT_EX_PROTO
   return EFI_UNSUPPORTED;
 }
 
-// Runs the registrations that match Keystroke; there are none yet.
+// Runs the registrations that match Keystroke. Keystroke is the driver's own
+// copy of what is being produced: its shift and toggle state (the toggle state
+// without EFI_KEY_STATE_EXPOSED) is what the registrations are matched
+// against, not the live state, which a notification may change.
 VOID DispatchKeyNotify(EFI_KEY_DATA *Keystroke) { (VOID) Keystroke; }

@@ -81,10 +81,6 @@ struct KEY_NOTIFY_ENTRY {
 static_assert(offsetof(KEY_NOTIFY_ENTRY, KeyData) == 8, "KEY_NOTIFY_ENTRY layout");
 static_assert(offsetof(KEY_NOTIFY_ENTRY, NotifyFn) == 20, "KEY_NOTIFY_ENTRY layout");
 
-// Runs the registrations that match Keystroke. Keystroke is the driver's own
-// copy of what is being produced: its shift and toggle state (the toggle state
-// without EFI_KEY_STATE_EXPOSED) is what the registrations are matched
-// against, not the live state, which a notification may change.
 VOID DispatchKeyNotify(EFI_KEY_DATA *Keystroke);
 
 // Function, arrow and editing keys: make code, UEFI scan code, EFI_KEY value.

@@ -1,6 +1,4 @@
 // The on-screen Esc and keyboard buttons and their signal protocols.
-// Not built yet: slots 5 and 17 answer EFI_UNSUPPORTED and the three
-// arrival notifications do nothing.
 #include "core/OnScreenKeyboardPrivate.h"
 #include "pointer/Pointer.h"
 

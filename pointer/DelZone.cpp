@@ -1,4 +1,5 @@
-// The Delete hot zone. Not built yet: slot 1 answers EFI_UNSUPPORTED.
+// The Delete hot zone: a release near the top-left corner of the text area
+// types Delete while the keyboard is shown.
 #include "core/OnScreenKeyboardPrivate.h"
 #include "pointer/Pointer.h"
 

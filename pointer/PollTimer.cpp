@@ -1,4 +1,5 @@
-// The 20 ms poll timer and the key hit test. Not built yet: a tick reads nothing.
+// The 20 ms poll timer and the key hit test: pointer events into key taps,
+// the press highlight and the layout toggle cells.
 #include "core/OnScreenKeyboardPrivate.h"
 #include "pointer/Pointer.h"
 

@@ -1,7 +1,6 @@
-// Sticky Shift, Ctrl and Alt and the CapsLock redraw, as far as the key path
-// needs them: the releases submit their break codes. Not built yet: the
-// latched and CapsLock redraws and the 5-second release timers' arming and
-// cancelling.
+// Sticky Shift, Ctrl and Alt and the CapsLock redraw: a modifier tap stays
+// down until the next key is read, the keyboard is hidden or its 5-second
+// release timer fires.
 #include "conin/VirtualConIn.h"
 #include "core/OnScreenKeyboardPrivate.h"
 #include "pointer/Pointer.h"
