@@ -4,8 +4,9 @@
 #include "conin/VirtualConIn.h"
 #include "pointer/Pointer.h"
 
-// The KEY_RECORD_PROTOCOL slots share their functions with
-// EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL; only the type of This differs, and no
+// Casts a member to the slot type of another interface: the
+// KEY_RECORD_PROTOCOL slots share their functions with
+// EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL, only the type of This differs, and no
 // member looks at This.
 template <typename TO, typename FROM>
 STATIC TO SlotFunction(FROM Function) {

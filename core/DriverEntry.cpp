@@ -54,13 +54,15 @@ VOID EFIAPI SimpleTextOutNotify(EFI_EVENT Event, VOID *Context) {
   }
 }
 
-// Slot 2: does nothing, in every state.
+// A slot kept for the interface's layout: succeeds and does nothing, in every
+// state.
 EFI_STATUS EFIAPI KeyboardReserved(ON_SCREEN_KEYBOARD_PROTOCOL *This) {
   (VOID) This;
   return EFI_SUCCESS;
 }
 
-// Fills the 17 operation slots; slot 12 (KeyboardShown) stays FALSE.
+// Fills the 17 operation slots; KeyboardShown, a data slot, keeps the FALSE
+// of the zero fill.
 STATIC VOID FillProtocol(ON_SCREEN_KEYBOARD_PROTOCOL *Protocol) {
   Protocol->InitializeKeyboard = InitializeKeyboard;
   Protocol->EnableDelZone = EnableDelZone;
@@ -91,7 +93,9 @@ STATIC VOID CloseArrivalEvent(EFI_EVENT *Event, VOID **Registration) {
   *Registration = NULL;
 }
 
-// The image's driver entry: context, protocol, arrival notifications.
+// The driver entry: keeps the firmware's tables, builds and publishes the
+// context and registers the five arrival notifications; nothing else runs
+// until a caller uses the protocol or a watched protocol arrives.
 extern "C" EFI_STATUS EFIAPI OnScreenKeyboardDriverEntry(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE *SystemTable) {
   SetUefiGlobals(ImageHandle, SystemTable);
 

@@ -139,7 +139,8 @@ STATIC VOID RestoreSavedBackground(ON_SCREEN_KEYBOARD_PRIVATE *Private) {
   BltKeyboardArea(Private, Private->SavedBackground, EfiBltBufferToVideo);
 }
 
-// Slot 0: readies the keyboard for showing.
+// Readies the keyboard for showing: cell size, buffers, console input and the
+// graphics and pointer devices. A repeated call makes only what is missing.
 EFI_STATUS EFIAPI InitializeKeyboard(ON_SCREEN_KEYBOARD_PROTOCOL *This) {
   ON_SCREEN_KEYBOARD_PRIVATE *Private = KeyboardFromProtocol(This);
   Private->CellWidth = KEY_CELL_WIDTH;
@@ -163,7 +164,8 @@ EFI_STATUS EFIAPI InitializeKeyboard(ON_SCREEN_KEYBOARD_PROTOCOL *This) {
   return EFI_SUCCESS;
 }
 
-// Slot 13: undoes a successful initialization.
+// Undoes a successful initialization: hides, closes the poll timer, frees the
+// buffers and removes the console input.
 EFI_STATUS EFIAPI StopKeyboard(ON_SCREEN_KEYBOARD_PROTOCOL *This) {
   ON_SCREEN_KEYBOARD_PRIVATE *Private = KeyboardFromProtocol(This);
   if (!Private->Initialized) {
@@ -182,7 +184,8 @@ EFI_STATUS EFIAPI StopKeyboard(ON_SCREEN_KEYBOARD_PROTOCOL *This) {
   return EFI_SUCCESS;
 }
 
-// Slot 3: puts the keyboard on the screen and starts polling.
+// Puts the keyboard on the screen, over a saved copy of what was there, and
+// starts polling the pointer.
 EFI_STATUS EFIAPI ShowKeyboard(ON_SCREEN_KEYBOARD_PROTOCOL *This) {
   ON_SCREEN_KEYBOARD_PRIVATE *Private = KeyboardFromProtocol(This);
   if (Private->KeyboardVisible) {
@@ -253,7 +256,8 @@ EFI_STATUS EFIAPI ShowKeyboard(ON_SCREEN_KEYBOARD_PROTOCOL *This) {
   return Status;
 }
 
-// Slot 4: stops polling and restores the screen under the keyboard.
+// Stops polling, releases latched modifiers and restores the screen under the
+// keyboard.
 EFI_STATUS EFIAPI HideKeyboard(ON_SCREEN_KEYBOARD_PROTOCOL *This) {
   ON_SCREEN_KEYBOARD_PRIVATE *Private = KeyboardFromProtocol(This);
   if (!Private->KeyboardVisible) {

@@ -197,7 +197,6 @@ EFI_STATUS EFIAPI GetKeyboardImage(ON_SCREEN_KEYBOARD_PROTOCOL *This, VOID **Buf
 VOID ComputeTextOrigin(ON_SCREEN_KEYBOARD_PRIVATE *Private);
 VOID ComputeDefaultKeyboardPlace(ON_SCREEN_KEYBOARD_PRIVATE *Private, UINTN CellWidth, UINTN CellHeight);
 
-// Reads the keyboard rectangle off the screen into Buffer (nothing for NULL).
 VOID CaptureKeyboardArea(ON_SCREEN_KEYBOARD_PRIVATE *Private, EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Buffer);
 
 // The part of a screen rectangle that lies on the current screen. Source is
@@ -214,18 +213,9 @@ struct SCREEN_CLIP {
   UINTN Height;
 };
 
-// Clips the rectangle (X, Y, Width, Height) to the screen of Gop; FALSE when
-// there is no Gop or no pixel of it is on the screen.
 BOOLEAN ClipToScreen(ON_SCREEN_KEYBOARD_PRIVATE *Private, UINTN X, UINTN Y, UINTN Width, UINTN Height,
                      SCREEN_CLIP *Clip);
-// One Blt between Buffer (Height rows of Width pixels) and the on-screen part
-// of the rectangle at (X, Y); Operation is EfiBltVideoToBltBuffer or
-// EfiBltBufferToVideo. Nothing off the screen is read or written. Returns
-// EFI_SUCCESS when nothing of it is on the screen, EFI_NOT_READY without Gop,
-// EFI_INVALID_PARAMETER for a NULL Buffer, otherwise the status of Blt.
 EFI_STATUS BltScreenBlock(ON_SCREEN_KEYBOARD_PRIVATE *Private, EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Buffer,
                           EFI_GRAPHICS_OUTPUT_BLT_OPERATION Operation, UINTN X, UINTN Y, UINTN Width, UINTN Height);
-// The keyboard rectangle (KeyboardX, KeyboardY, KeyboardWidth x KeyboardHeight)
-// through BltScreenBlock: capture, restore and redraw all go through here.
 EFI_STATUS BltKeyboardArea(ON_SCREEN_KEYBOARD_PRIVATE *Private, EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Buffer,
                            EFI_GRAPHICS_OUTPUT_BLT_OPERATION Operation);

@@ -3,7 +3,7 @@
 #include "core/OnScreenKeyboardPrivate.h"
 #include "pointer/Pointer.h"
 
-// Notify function of the poll timer; Context is the keyboard context.
+// One tick of the 20 ms poll timer; Context is the keyboard context.
 VOID EFIAPI KeyboardPollTimerNotify(EFI_EVENT Event, VOID *Context) {
   (VOID) Event;
   (VOID) Context;

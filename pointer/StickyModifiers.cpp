@@ -14,22 +14,22 @@ VOID LatchCtrlKey(VOID) {}
 // Shows Alt latched and arms its release timer.
 VOID LatchAltKey(VOID) {}
 
-// Release timer notify and direct release of Shift: the break code clears
-// the live bit.
+// Releases Shift, from its timer or directly: the break code clears the live
+// bit.
 VOID EFIAPI ReleaseShiftKey(EFI_EVENT Event, VOID *Context) {
   (VOID) Event;
   (VOID) Context;
   SubmitScanCode(SCAN_CODE_LEFT_SHIFT | SCAN_CODE_BREAK);
 }
 
-// Release timer notify and direct release of Ctrl.
+// Releases Ctrl, from its timer or directly.
 VOID EFIAPI ReleaseCtrlKey(EFI_EVENT Event, VOID *Context) {
   (VOID) Event;
   (VOID) Context;
   SubmitScanCode(SCAN_CODE_CTRL | SCAN_CODE_BREAK);
 }
 
-// Release timer notify and direct release of Alt.
+// Releases Alt, from its timer or directly.
 VOID EFIAPI ReleaseAltKey(EFI_EVENT Event, VOID *Context) {
   (VOID) Event;
   (VOID) Context;

@@ -1,10 +1,11 @@
-// Layout selection (slot 7): grid, working copy and pixel buffers of the
+// Layout selection: grid, working copy and pixel buffers of the
 // new layout, and the re-show of a visible keyboard.
 #include "core/OnScreenKeyboardPrivate.h"
 #include "render/Render.h"
 #include "render/layouts/KeyLayouts.h"
 
-// Slot 7: switches the keyboard to another layout.
+// Switches to another layout: new grid, working copy and pixel buffers; a
+// shown keyboard is taken down and shown again in the new layout.
 EFI_STATUS EFIAPI SetLayout(ON_SCREEN_KEYBOARD_PROTOCOL *This, UINTN Layout) {
   ON_SCREEN_KEYBOARD_PRIVATE *Private = KeyboardFromProtocol(This);
   if (Layout == Private->LayoutIndex) {

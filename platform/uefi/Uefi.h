@@ -62,6 +62,7 @@ struct EFI_GUID {
 };
 static_assert(sizeof(EFI_GUID) == 16, "EFI_GUID layout");
 
+// TRUE when the two GUIDs are the same.
 inline bool CompareGuid(const EFI_GUID *A, const EFI_GUID *B) {
   if (A->Data1 != B->Data1 || A->Data2 != B->Data2 || A->Data3 != B->Data3) {
     return false;
