@@ -75,6 +75,14 @@ STATIC BOOLEAN CapsLockIsOn(VOID) {
   return (mVirtualConIn.CurrentKey.KeyData.KeyState.KeyToggleState & EFI_CAPS_LOCK_ACTIVE) != 0;
 }
 
+// Notes the screen position and cell index of a modifier cell, which its
+// latch and release redraws need.
+STATIC VOID NoteModifierCell(UINTN *CellX, UINTN *CellY, UINTN *CellIndex, UINTN X, UINTN Y, UINTN Index) {
+  *CellX = X;
+  *CellY = Y;
+  *CellIndex = Index;
+}
+
 // Draws every cell of the current layout straight onto the screen and notes
 // where the modifier cells went.
 STATIC VOID DrawAllKeys(ON_SCREEN_KEYBOARD_PRIVATE *Private) {
@@ -99,25 +107,17 @@ STATIC VOID DrawAllKeys(ON_SCREEN_KEYBOARD_PRIVATE *Private) {
 
       switch (Entry->MakeCode) {
         case SCAN_CODE_CTRL:
-          Private->CtrlKeyX = X;
-          Private->CtrlKeyY = Y;
-          mCtrlKeyIndex = Index;
+          NoteModifierCell(&Private->CtrlKeyX, &Private->CtrlKeyY, &mCtrlKeyIndex, X, Y, Index);
           break;
         case SCAN_CODE_LEFT_SHIFT:
-          Private->ShiftKeyX = X;
-          Private->ShiftKeyY = Y;
-          mShiftKeyIndex = Index;
+          NoteModifierCell(&Private->ShiftKeyX, &Private->ShiftKeyY, &mShiftKeyIndex, X, Y, Index);
           Private->HasShiftKey = TRUE;
           break;
         case SCAN_CODE_ALT:
-          Private->AltKeyX = X;
-          Private->AltKeyY = Y;
-          mAltKeyIndex = Index;
+          NoteModifierCell(&Private->AltKeyX, &Private->AltKeyY, &mAltKeyIndex, X, Y, Index);
           break;
         case SCAN_CODE_CAPS_LOCK:
-          Private->CapsLockKeyX = X;
-          Private->CapsLockKeyY = Y;
-          mCapsLockKeyIndex = Index;
+          NoteModifierCell(&Private->CapsLockKeyX, &Private->CapsLockKeyY, &mCapsLockKeyIndex, X, Y, Index);
           Private->HasCapsLockKey = TRUE;
           if (CapsLock) {
             DrawKeyCap(Private, mCapsLockOnKeyImage, X, Y, Index, TRUE);
