@@ -1,13 +1,12 @@
 // Console-input record: installs and removes the three text-input
 // interfaces, their events and the key ring on a handle of their own.
+#include "UefiGlobals.h"
 #include "conin/VirtualConIn.h"
-#include "core/OnScreenKeyboardPrivate.h"
 #include "pointer/Pointer.h"
 
-VIRTUAL_CONIN_PRIVATE mVirtualConIn;
-
-// The KEY_RECORD_PROTOCOL slots share their functions with
-// EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL; only the type of This differs, and no
+// Casts a member to the slot type of another interface: the
+// KEY_RECORD_PROTOCOL slots share their functions with
+// EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL, only the type of This differs, and no
 // member looks at This.
 template <typename TO, typename FROM>
 STATIC TO SlotFunction(FROM Function) {

@@ -1,11 +1,10 @@
 // Key ring and key reads: the 16-slot ring between the key path and the
 // console readers, the reset, read and wait members, partial keystrokes and
 // the platform's key-read hook.
+#include "UefiGlobals.h"
+#include "UefiHelpers.h"
 #include "conin/VirtualConIn.h"
-#include "core/OnScreenKeyboardPrivate.h"
 #include "pointer/Pointer.h"
-
-KEY_READ_HOOK_PROTOCOL *mKeyReadHook;
 
 // The slot after Slot, wrapping at the end of the buffer.
 STATIC VIRTUAL_KEY_RECORD *NextRingSlot(VIRTUAL_KEY_RECORD *Slot) {
@@ -52,13 +51,7 @@ EFI_STATUS DequeueKeyRecord(VOID *Buffer, UINT8 Size) {
   Key.ReadMarkA = 1;
   Key.ReadMarkB = 1;
 
-  if (mKeyReadHook == NULL) {
-    KEY_READ_HOOK_PROTOCOL *Hook = NULL;
-    if (!EFI_ERROR(gBS->LocateProtocol(&gKeyReadHookProtocolGuid, NULL, (VOID **)&Hook)) && Hook != NULL) {
-      mKeyReadHook = Hook;
-    }
-  }
-  if (mKeyReadHook != NULL) {
+  if (!EFI_ERROR(LocateIfMissing(&gKeyReadHookProtocolGuid, (VOID **)&mKeyReadHook))) {
     mKeyReadHook->OnKeyRead(mKeyReadHook, &Key);
   }
 
@@ -128,31 +121,31 @@ EFI_STATUS EFIAPI VirtualConInReadKeyStroke(EFI_SIMPLE_TEXT_INPUT_PROTOCOL *This
   return DequeueKeyRecord(Key, sizeof(EFI_INPUT_KEY));
 }
 
-// ReadKeyStrokeEx: the oldest key data, else a partial keystroke, else
-// EFI_NOT_READY with KeyData zeroed.
-EFI_STATUS EFIAPI VirtualConInReadKeyStrokeEx(EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL *This, EFI_KEY_DATA *KeyData) {
-  (VOID) This;
-  if (KeyData == NULL) {
+// The read of the two extended interfaces: the first Size bytes of the oldest
+// record, else a partial keystroke in the key data at the start of Buffer,
+// else EFI_NOT_READY with Buffer zeroed.
+STATIC EFI_STATUS ReadKeyOrPartialKeyStroke(VOID *Buffer, UINT8 Size) {
+  if (Buffer == NULL) {
     return EFI_INVALID_PARAMETER;
   }
-  if (!EFI_ERROR(DequeueKeyRecord(KeyData, sizeof(EFI_KEY_DATA)))) {
+  if (!EFI_ERROR(DequeueKeyRecord(Buffer, Size))) {
     return EFI_SUCCESS;
   }
-  gBS->SetMem(KeyData, sizeof(EFI_KEY_DATA), 0);
-  return ReadPartialKeyStroke(KeyData);
+  gBS->SetMem(Buffer, Size, 0);
+  return ReadPartialKeyStroke(static_cast<EFI_KEY_DATA *>(Buffer));
 }
 
-// ReadKeyRecord: as ReadKeyStrokeEx, with the whole 20-byte record.
+// ReadKeyStrokeEx: the oldest key data, else a partial keystroke.
+EFI_STATUS EFIAPI VirtualConInReadKeyStrokeEx(EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL *This, EFI_KEY_DATA *KeyData) {
+  (VOID) This;
+  return ReadKeyOrPartialKeyStroke(KeyData, sizeof(EFI_KEY_DATA));
+}
+
+// ReadKeyRecord: as ReadKeyStrokeEx, with the whole 20-byte record (its key
+// data comes first).
 EFI_STATUS EFIAPI VirtualConInReadKeyRecord(KEY_RECORD_PROTOCOL *This, VIRTUAL_KEY_RECORD *Record) {
   (VOID) This;
-  if (Record == NULL) {
-    return EFI_INVALID_PARAMETER;
-  }
-  if (!EFI_ERROR(DequeueKeyRecord(Record, sizeof(VIRTUAL_KEY_RECORD)))) {
-    return EFI_SUCCESS;
-  }
-  gBS->SetMem(Record, sizeof(VIRTUAL_KEY_RECORD), 0);
-  return ReadPartialKeyStroke(&Record->KeyData);
+  return ReadKeyOrPartialKeyStroke(Record, sizeof(VIRTUAL_KEY_RECORD));
 }
 
 // Notify function of the three wait events: signals while a key waits.

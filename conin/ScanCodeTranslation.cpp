@@ -1,7 +1,7 @@
 // Scan-code translation: one PS/2 set-1 byte at a time into the live
 // modifier and lock state and the key records of the ring.
+#include "UefiGlobals.h"
 #include "conin/VirtualConIn.h"
-#include "core/OnScreenKeyboardPrivate.h"
 #include "pointer/Pointer.h"
 
 // Codes 0x01, 0x1D, 0x2A and 0x38 are taken before the main-block tables are
@@ -76,7 +76,7 @@ static_assert(sizeof(mScanCodeToEfiKey) == 0x3A, "main block covers 0x00 to 0x39
 static_assert(sizeof(mKeypadCharacters) == 13 && sizeof(mKeypadEfiKeys) == 13, "keypad covers 0x47 to 0x53");
 static_assert(sizeof(mExtendedKeys) == 23 * 3, "22 extended keys and the end entry");
 
-// The key of CurrentKey is set; queue the record.
+// Queues CurrentKey, whose key is set, as the key at position EfiKey.
 STATIC VOID QueueCurrentKey(UINT32 EfiKey) {
   mVirtualConIn.CurrentKey.EfiKey = EfiKey;
   EnqueueKeyRecord(&mVirtualConIn.CurrentKey);
@@ -174,7 +174,8 @@ VOID SubmitScanCode(UINT8 Code) {
   gBS->RestoreTPL(OldTpl);
 }
 
-// The single definition of a letter key.
+// TRUE for the make codes of the 26 letter keys: the one definition that the
+// translation, the legends and the show share.
 BOOLEAN IsLetterScanCode(UINT8 MakeCode) {
   return (MakeCode >= 0x10 && MakeCode <= 0x19) || (MakeCode >= 0x1E && MakeCode <= 0x26) ||
          (MakeCode >= 0x2C && MakeCode <= 0x32);

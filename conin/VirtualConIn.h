@@ -6,6 +6,8 @@
 #include "KeyRecord.h"
 #include "PlatformServices.h"
 #include "Uefi.h"
+#include "conin/ScanCodes.h"
+#include "core/ModuleGlobals.h"
 
 struct ON_SCREEN_KEYBOARD_PRIVATE;
 
@@ -42,82 +44,19 @@ static_assert(offsetof(VIRTUAL_CONIN_PRIVATE, AltReleaseTimer) == 108, "console-
 static_assert(offsetof(VIRTUAL_CONIN_PRIVATE, CtrlReleaseTimer) == 112, "console-input record layout");
 static_assert(KEY_RING_BYTES == 320, "the ring holds 16 records");
 
-extern VIRTUAL_CONIN_PRIVATE mVirtualConIn;
-
-// Set-1 codes the key path treats apart from the tables.
-#define SCAN_CODE_ESC        0x01
-#define SCAN_CODE_CTRL       0x1D
-#define SCAN_CODE_LEFT_SHIFT 0x2A
-#define SCAN_CODE_ALT        0x38
-#define SCAN_CODE_CAPS_LOCK  0x3A
-#define SCAN_CODE_BREAK      0x80  // added to a make code
+// Either Shift key in KeyShiftState.
 #define SHIFT_STATE_SHIFT_BITS (EFI_RIGHT_SHIFT_PRESSED | EFI_LEFT_SHIFT_PRESSED)
-
-// The UEFI EFI_KEY positions the translation hands out.
-enum EFI_KEY {
-  EfiKeySpaceBar = 3,
-  EfiKeyLeftArrow = 8,
-  EfiKeyDownArrow = 9,
-  EfiKeyRightArrow = 10,
-  EfiKeyZero = 11,
-  EfiKeyPeriod = 12,
-  EfiKeyEnter = 13,
-  EfiKeyB1 = 16,
-  EfiKeyB2, EfiKeyB3, EfiKeyB4, EfiKeyB5, EfiKeyB6, EfiKeyB7, EfiKeyB8, EfiKeyB9, EfiKeyB10,
-  EfiKeyRShift = 26,
-  EfiKeyUpArrow = 27,
-  EfiKeyOne = 28,
-  EfiKeyTwo = 29,
-  EfiKeyThree = 30,
-  EfiKeyCapsLock = 31,
-  EfiKeyC1 = 32,
-  EfiKeyC2, EfiKeyC3, EfiKeyC4, EfiKeyC5, EfiKeyC6, EfiKeyC7, EfiKeyC8, EfiKeyC9, EfiKeyC10, EfiKeyC11,
-  EfiKeyFour = 44,
-  EfiKeyFive = 45,
-  EfiKeySix = 46,
-  EfiKeyPlus = 47,
-  EfiKeyTab = 48,
-  EfiKeyD1 = 49,
-  EfiKeyD2, EfiKeyD3, EfiKeyD4, EfiKeyD5, EfiKeyD6, EfiKeyD7, EfiKeyD8, EfiKeyD9, EfiKeyD10, EfiKeyD11, EfiKeyD12,
-  EfiKeyD13,
-  EfiKeyDel = 62,
-  EfiKeyEnd = 63,
-  EfiKeyPgDn = 64,
-  EfiKeySeven = 65,
-  EfiKeyEight = 66,
-  EfiKeyNine = 67,
-  EfiKeyE0 = 68,
-  EfiKeyE1, EfiKeyE2, EfiKeyE3, EfiKeyE4, EfiKeyE5, EfiKeyE6, EfiKeyE7, EfiKeyE8, EfiKeyE9, EfiKeyE10, EfiKeyE11,
-  EfiKeyE12,
-  EfiKeyBackSpace = 81,
-  EfiKeyIns = 82,
-  EfiKeyHome = 83,
-  EfiKeyPgUp = 84,
-  EfiKeyMinus = 88,
-  EfiKeyEsc = 89,
-  EfiKeyF1 = 90,
-  EfiKeyF2, EfiKeyF3, EfiKeyF4, EfiKeyF5, EfiKeyF6, EfiKeyF7, EfiKeyF8, EfiKeyF9, EfiKeyF10, EfiKeyF11, EfiKeyF12
-};
-static_assert(EfiKeyB10 == 25 && EfiKeyC11 == 42 && EfiKeyD13 == 61, "EFI_KEY rows");
-static_assert(EfiKeyE12 == 80 && EfiKeyF12 == 101, "EFI_KEY rows");
 
 // Installation (console-input record).
 EFI_STATUS InstallVirtualConIn(ON_SCREEN_KEYBOARD_PRIVATE *Keyboard);
 EFI_STATUS UninstallVirtualConIn(VOID);
 
-// The single entry of the key path: one PS/2 set-1 byte, no result.
-VOID SubmitScanCode(UINT8 Code);
 BOOLEAN TranslateScanCode(UINT8 Code);
-// The single definition of a letter key: 0x10-0x19, 0x1E-0x26, 0x2C-0x32.
-BOOLEAN IsLetterScanCode(UINT8 MakeCode);
 
 // Key ring.
 VOID EnqueueKeyRecord(VIRTUAL_KEY_RECORD *Record);
 EFI_STATUS DequeueKeyRecord(VOID *Buffer, UINT8 Size);
 EFI_STATUS ReadPartialKeyStroke(EFI_KEY_DATA *KeyData);
-
-// The platform's key-read hook, kept once found.
-extern KEY_READ_HOOK_PROTOCOL *mKeyReadHook;
 
 // Members of the three interfaces; none of them looks at This.
 EFI_STATUS EFIAPI VirtualConInReset(EFI_SIMPLE_TEXT_INPUT_PROTOCOL *This, BOOLEAN ExtendedVerification);
@@ -141,19 +80,9 @@ struct KEY_NOTIFY_ENTRY {
 };
 static_assert(offsetof(KEY_NOTIFY_ENTRY, KeyData) == 8, "KEY_NOTIFY_ENTRY layout");
 static_assert(offsetof(KEY_NOTIFY_ENTRY, NotifyFn) == 20, "KEY_NOTIFY_ENTRY layout");
-extern KEY_NOTIFY_ENTRY *mKeyNotifyFirst;
-extern KEY_NOTIFY_ENTRY *mKeyNotifyLast;
-// Dispatches running now (they nest), and the entries unregistered meanwhile,
-// freed when the outermost one ends.
-extern UINTN mKeyNotifyDispatchDepth;
-extern KEY_NOTIFY_ENTRY *mKeyNotifyPendingFree;
 // Drops every registration, as each installation does.
 VOID EmptyKeyNotifyList(VOID);
 
-// Runs the registrations that match Keystroke. Keystroke is the driver's own
-// copy of what is being produced: its shift and toggle state (the toggle state
-// without EFI_KEY_STATE_EXPOSED) is what the registrations are matched
-// against, not the live state, which a notification may change.
 VOID DispatchKeyNotify(EFI_KEY_DATA *Keystroke);
 
 // Function, arrow and editing keys: make code, UEFI scan code, EFI_KEY value.

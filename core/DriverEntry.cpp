@@ -5,21 +5,6 @@
 #include "pointer/Pointer.h"
 #include "render/Render.h"
 
-EFI_SYSTEM_TABLE *gST;
-EFI_BOOT_SERVICES *gBS;
-EFI_HANDLE gImageHandle;
-
-EFI_EVENT mButtonActiveEvent;
-EFI_EVENT mButtonInactiveEvent;
-EFI_EVENT mEscapeKeyEvent;
-EFI_EVENT mGopArrivalEvent;
-EFI_EVENT mTextOutArrivalEvent;
-VOID *mButtonActiveRegistration;
-VOID *mButtonInactiveRegistration;
-VOID *mEscapeKeyRegistration;
-VOID *mGopRegistration;
-VOID *mTextOutRegistration;
-
 // Creates a TPL_CALLBACK signal event and registers it for installations of
 // ProtocolGuid. The event is not signalled here, so only later installations
 // reach NotifyFunction.
@@ -69,13 +54,15 @@ VOID EFIAPI SimpleTextOutNotify(EFI_EVENT Event, VOID *Context) {
   }
 }
 
-// Slot 2: does nothing, in every state.
+// A slot kept for the interface's layout: succeeds and does nothing, in every
+// state.
 EFI_STATUS EFIAPI KeyboardReserved(ON_SCREEN_KEYBOARD_PROTOCOL *This) {
   (VOID) This;
   return EFI_SUCCESS;
 }
 
-// Fills the 17 operation slots; slot 12 (KeyboardShown) stays FALSE.
+// Fills the 17 operation slots; KeyboardShown, a data slot, keeps the FALSE
+// of the zero fill.
 STATIC VOID FillProtocol(ON_SCREEN_KEYBOARD_PROTOCOL *Protocol) {
   Protocol->InitializeKeyboard = InitializeKeyboard;
   Protocol->EnableDelZone = EnableDelZone;
@@ -106,11 +93,11 @@ STATIC VOID CloseArrivalEvent(EFI_EVENT *Event, VOID **Registration) {
   *Registration = NULL;
 }
 
-// The image's driver entry: context, protocol, arrival notifications.
+// The driver entry: keeps the firmware's tables, builds and publishes the
+// context and registers the five arrival notifications; nothing else runs
+// until a caller uses the protocol or a watched protocol arrives.
 extern "C" EFI_STATUS EFIAPI OnScreenKeyboardDriverEntry(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE *SystemTable) {
-  gImageHandle = ImageHandle;
-  gST = SystemTable;
-  gBS = SystemTable->BootServices;
+  SetUefiGlobals(ImageHandle, SystemTable);
 
   ON_SCREEN_KEYBOARD_PRIVATE *Private = NULL;
   EFI_STATUS Status = gBS->AllocatePool(EfiBootServicesData, sizeof(ON_SCREEN_KEYBOARD_PRIVATE), (VOID **)&Private);

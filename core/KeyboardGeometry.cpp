@@ -3,7 +3,23 @@
 #include "OnScreenKeyboardPrivate.h"
 #include "render/Render.h"
 
-BOOLEAN mKeyboardMoved;
+// Gap between the default keyboard's bottom edge and the screen's.
+#define KEYBOARD_BOTTOM_MARGIN 38u
+
+// The top-left pixel of the text area, centred on the screen, from the
+// recorded screen size and text grid.
+VOID ComputeTextOrigin(ON_SCREEN_KEYBOARD_PRIVATE *Private) {
+  Private->TextOriginX = (Private->ScreenWidth - Private->TextColumns * TEXT_CELL_WIDTH) >> 1;
+  Private->TextOriginY = (Private->ScreenHeight - Private->TextRows * TEXT_CELL_HEIGHT) >> 1;
+}
+
+// The default keyboard place for cells of CellWidth x CellHeight: centred
+// across the screen, its bottom edge KEYBOARD_BOTTOM_MARGIN above the
+// screen's.
+VOID ComputeDefaultKeyboardPlace(ON_SCREEN_KEYBOARD_PRIVATE *Private, UINTN CellWidth, UINTN CellHeight) {
+  Private->DefaultKeyboardX = (Private->ScreenWidth >> 1) - ((Private->Columns * CellWidth) >> 1);
+  Private->DefaultKeyboardY = Private->ScreenHeight - Private->Rows * CellHeight - KEYBOARD_BOTTOM_MARGIN;
+}
 
 // Clips one axis: a run of Length pixels from Position (wrapping at 2^32)
 // against [0, Screen). Offset is where the visible part starts in the run.
@@ -43,7 +59,9 @@ STATIC VOID GetScreenSize(ON_SCREEN_KEYBOARD_PRIVATE *Private, EFI_GRAPHICS_OUTP
   }
 }
 
-// Which part of a rectangle is on the screen of Gop.
+// Clips the rectangle (X, Y, Width, Height) to the screen of Gop; FALSE when
+// there is no Gop or no pixel of it is on the screen. Gop is passed in, so that
+// one drawing call clips and draws on the same graphics output.
 BOOLEAN ClipToScreen(ON_SCREEN_KEYBOARD_PRIVATE *Private, EFI_GRAPHICS_OUTPUT_PROTOCOL *Gop, UINTN X, UINTN Y,
                      UINTN Width, UINTN Height, SCREEN_CLIP *Clip) {
   if (Gop == NULL) {
@@ -56,8 +74,11 @@ BOOLEAN ClipToScreen(ON_SCREEN_KEYBOARD_PRIVATE *Private, EFI_GRAPHICS_OUTPUT_PR
          ClipSpan(Y, Height, ScreenHeight, &Clip->SourceY, &Clip->DestinationY, &Clip->Height);
 }
 
-// One Blt of the on-screen part of a block on Gop; rows in Buffer are Width
-// pixels.
+// One Blt on Gop between Buffer (Height rows of Width pixels) and the
+// on-screen part of the rectangle at (X, Y), so that nothing off the screen is
+// read or written. EFI_SUCCESS when nothing of it is on the screen,
+// EFI_NOT_READY without Gop, EFI_INVALID_PARAMETER for a NULL Buffer or
+// another operation, otherwise the status of Blt.
 EFI_STATUS BltScreenBlock(ON_SCREEN_KEYBOARD_PRIVATE *Private, EFI_GRAPHICS_OUTPUT_PROTOCOL *Gop,
                           EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Buffer, EFI_GRAPHICS_OUTPUT_BLT_OPERATION Operation, UINTN X,
                           UINTN Y, UINTN Width, UINTN Height) {
@@ -83,7 +104,8 @@ EFI_STATUS BltScreenBlock(ON_SCREEN_KEYBOARD_PRIVATE *Private, EFI_GRAPHICS_OUTP
   return EFI_INVALID_PARAMETER;
 }
 
-// The keyboard rectangle against a keyboard-sized buffer.
+// The keyboard rectangle against a keyboard-sized buffer: capture, restore
+// and redraw all go through here.
 EFI_STATUS BltKeyboardArea(ON_SCREEN_KEYBOARD_PRIVATE *Private, EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Buffer,
                            EFI_GRAPHICS_OUTPUT_BLT_OPERATION Operation) {
   // Gop is read once: an arrival at TPL_CALLBACK may replace it at any time.
@@ -91,12 +113,13 @@ EFI_STATUS BltKeyboardArea(ON_SCREEN_KEYBOARD_PRIVATE *Private, EFI_GRAPHICS_OUT
                         Private->KeyboardWidth, Private->KeyboardHeight);
 }
 
-// Reads the keyboard rectangle off the screen into Buffer.
+// Reads the keyboard rectangle off the screen into Buffer (nothing for NULL).
 VOID CaptureKeyboardArea(ON_SCREEN_KEYBOARD_PRIVATE *Private, EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Buffer) {
   BltKeyboardArea(Private, Buffer, EfiBltVideoToBltBuffer);
 }
 
-// Slot 6: folds what others drew over the keyboard into the saved background.
+// Folds what others drew over the shown keyboard into the saved background,
+// so that the next hide leaves it on the screen; TRUE when there was any.
 BOOLEAN EFIAPI UpdateSavedBackground(ON_SCREEN_KEYBOARD_PROTOCOL *This) {
   ON_SCREEN_KEYBOARD_PRIVATE *Private = KeyboardFromProtocol(This);
   // A key redraw at TPL_NOTIFY between the capture and the merge would make
@@ -114,7 +137,7 @@ BOOLEAN EFIAPI UpdateSavedBackground(ON_SCREEN_KEYBOARD_PROTOCOL *This) {
   return Changed;
 }
 
-// Slot 8.
+// The keyboard's size in pixels for the current layout and cell size.
 EFI_STATUS EFIAPI GetKeyboardSize(ON_SCREEN_KEYBOARD_PROTOCOL *This, UINTN *Width, UINTN *Height) {
   ON_SCREEN_KEYBOARD_PRIVATE *Private = KeyboardFromProtocol(This);
   if (Width == NULL || Height == NULL) {
@@ -125,8 +148,8 @@ EFI_STATUS EFIAPI GetKeyboardSize(ON_SCREEN_KEYBOARD_PROTOCOL *This, UINTN *Widt
   return EFI_SUCCESS;
 }
 
-// Slot 9: moves the keyboard; a shown keyboard is taken down and shown again
-// at the new place.
+// Moves the keyboard to (X, Y) or back to its default place; a shown
+// keyboard is taken down and shown again at the new place.
 EFI_STATUS EFIAPI SetKeyboardPosition(ON_SCREEN_KEYBOARD_PROTOCOL *This, BOOLEAN UseDefault, UINTN Y, UINTN X) {
   ON_SCREEN_KEYBOARD_PRIVATE *Private = KeyboardFromProtocol(This);
   // Written so that no sum can wrap.
@@ -156,7 +179,7 @@ EFI_STATUS EFIAPI SetKeyboardPosition(ON_SCREEN_KEYBOARD_PROTOCOL *This, BOOLEAN
   return EFI_SUCCESS;
 }
 
-// Slot 10.
+// The keyboard's current or default top-left pixel, Y first.
 EFI_STATUS EFIAPI GetKeyboardPosition(ON_SCREEN_KEYBOARD_PROTOCOL *This, BOOLEAN Default, UINTN *Y, UINTN *X) {
   ON_SCREEN_KEYBOARD_PRIVATE *Private = KeyboardFromProtocol(This);
   if (Y == NULL || X == NULL) {
@@ -172,7 +195,7 @@ EFI_STATUS EFIAPI GetKeyboardPosition(ON_SCREEN_KEYBOARD_PROTOCOL *This, BOOLEAN
   return EFI_SUCCESS;
 }
 
-// Slot 11.
+// Replaces the pointer device that the driver reads and draws around.
 EFI_STATUS EFIAPI SetPointerDevice(ON_SCREEN_KEYBOARD_PROTOCOL *This, POINTER_DEVICE_PROTOCOL *PointerDevice) {
   if (PointerDevice == NULL) {
     return EFI_INVALID_PARAMETER;
@@ -181,8 +204,8 @@ EFI_STATUS EFIAPI SetPointerDevice(ON_SCREEN_KEYBOARD_PROTOCOL *This, POINTER_DE
   return EFI_SUCCESS;
 }
 
-// Slot 14: the graphics output to draw on, and whether its owner manages the
-// screen under the keyboard.
+// The graphics output to draw on, and whether its owner manages the screen
+// under the keyboard (then a show saves and a hide restores nothing).
 EFI_STATUS EFIAPI SetGraphicsOutput(ON_SCREEN_KEYBOARD_PROTOCOL *This, EFI_GRAPHICS_OUTPUT_PROTOCOL *GraphicsOutput,
                                     BOOLEAN CallerManaged) {
   ON_SCREEN_KEYBOARD_PRIVATE *Private = KeyboardFromProtocol(This);
@@ -191,8 +214,8 @@ EFI_STATUS EFIAPI SetGraphicsOutput(ON_SCREEN_KEYBOARD_PROTOCOL *This, EFI_GRAPH
   return EFI_SUCCESS;
 }
 
-// Slot 15: puts the shadow image on the screen, shown or not; an image that
-// no show has drawn since the buffers were made is pool, not a keyboard.
+// Puts the keyboard as last drawn back on the screen, shown or not; fresh
+// buffers that no show has drawn into hold pool, not a keyboard.
 EFI_STATUS EFIAPI RedrawKeyboard(ON_SCREEN_KEYBOARD_PROTOCOL *This) {
   ON_SCREEN_KEYBOARD_PRIVATE *Private = KeyboardFromProtocol(This);
   if (mKeyboardImageDrawn && Private->KeyboardImage != NULL) {
@@ -201,7 +224,7 @@ EFI_STATUS EFIAPI RedrawKeyboard(ON_SCREEN_KEYBOARD_PROTOCOL *This) {
   return EFI_SUCCESS;
 }
 
-// Slot 16: copies the keyboard as last drawn into the caller's buffer.
+// Copies the keyboard as last drawn into the caller's keyboard-sized buffer.
 EFI_STATUS EFIAPI GetKeyboardImage(ON_SCREEN_KEYBOARD_PROTOCOL *This, VOID **Buffer) {
   ON_SCREEN_KEYBOARD_PRIVATE *Private = KeyboardFromProtocol(This);
   if (Buffer == NULL || *Buffer == NULL) {

@@ -6,46 +6,13 @@
 #include "render/Render.h"
 #include "render/pictures/KeyPictures.h"
 
-KEYBOARD_LISTENER_PROTOCOL *mKeyboardListener;
-BOOLEAN mBackgroundSaved;
-BOOLEAN mKeyboardImageDrawn;
-UINTN mShiftKeyIndex;
-UINTN mCtrlKeyIndex;
-UINTN mAltKeyIndex;
-UINTN mCapsLockKeyIndex;
-
-// Set-1 make codes of the cells whose place the modifier redraws need.
-#define MAKE_CODE_CTRL      0x1D
-#define MAKE_CODE_SHIFT     0x2A
-#define MAKE_CODE_ALT       0x38
-#define MAKE_CODE_CAPS_LOCK 0x3A
-
 // 20 ms in units of 100 ns.
 #define POLL_TIMER_PERIOD 200000u
-
-// Pixel sizes of the text console's character cells, which is assumed to be
-// centred on the screen.
-#define TEXT_CELL_WIDTH  8u
-#define TEXT_CELL_HEIGHT 19u
-// Gap between the default keyboard's bottom edge and the screen's.
-#define KEYBOARD_BOTTOM_MARGIN 38u
-
-// Looks a protocol up into *Interface, writing it only on success, so that a
-// failed lookup never clears what an arrival notification may set meanwhile.
-STATIC EFI_STATUS LocateInto(EFI_GUID *Guid, VOID **Interface) {
-  VOID *Found = NULL;
-  EFI_STATUS Status = gBS->LocateProtocol(Guid, NULL, &Found);
-  if (EFI_ERROR(Status) || Found == NULL) {
-    return EFI_NOT_FOUND;
-  }
-  *Interface = Found;
-  return EFI_SUCCESS;
-}
 
 // Tells the keyboard listener, found once and then kept, that the keyboard
 // came onto the screen (Shown) or left it.
 STATIC VOID TellKeyboardListener(BOOLEAN Shown) {
-  if (mKeyboardListener == NULL && EFI_ERROR(LocateInto(&gKeyboardListenerProtocolGuid, (VOID **)&mKeyboardListener))) {
+  if (EFI_ERROR(LocateIfMissing(&gKeyboardListenerProtocolGuid, (VOID **)&mKeyboardListener))) {
     return;
   }
   if (Shown) {
@@ -91,10 +58,8 @@ STATIC VOID ComputeShowGeometry(ON_SCREEN_KEYBOARD_PRIVATE *Private) {
   if (TextOut->Mode != NULL) {
     TextOut->QueryMode(TextOut, (UINTN)TextOut->Mode->Mode, &Private->TextColumns, &Private->TextRows);
   }
-  Private->TextOriginX = (Private->ScreenWidth - Private->TextColumns * TEXT_CELL_WIDTH) >> 1;
-  Private->TextOriginY = (Private->ScreenHeight - Private->TextRows * TEXT_CELL_HEIGHT) >> 1;
-  Private->DefaultKeyboardX = (Private->ScreenWidth >> 1) - ((Private->Columns * Private->CellWidth) >> 1);
-  Private->DefaultKeyboardY = Private->ScreenHeight - Private->CellHeight * Private->Rows - KEYBOARD_BOTTOM_MARGIN;
+  ComputeTextOrigin(Private);
+  ComputeDefaultKeyboardPlace(Private, Private->CellWidth, Private->CellHeight);
   if (!mKeyboardMoved) {
     Private->KeyboardX = Private->DefaultKeyboardX;
     Private->KeyboardY = Private->DefaultKeyboardY;
@@ -108,6 +73,14 @@ STATIC VOID ComputeShowGeometry(ON_SCREEN_KEYBOARD_PRIVATE *Private) {
 // TRUE while the live lock state has CapsLock on.
 STATIC BOOLEAN CapsLockIsOn(VOID) {
   return (mVirtualConIn.CurrentKey.KeyData.KeyState.KeyToggleState & EFI_CAPS_LOCK_ACTIVE) != 0;
+}
+
+// Notes the screen position and cell index of a modifier cell, which its
+// latch and release redraws need.
+STATIC VOID NoteModifierCell(UINTN *CellX, UINTN *CellY, UINTN *CellIndex, UINTN X, UINTN Y, UINTN Index) {
+  *CellX = X;
+  *CellY = Y;
+  *CellIndex = Index;
 }
 
 // Draws every cell of the current layout straight onto the screen and notes
@@ -133,26 +106,18 @@ STATIC VOID DrawAllKeys(ON_SCREEN_KEYBOARD_PRIVATE *Private) {
       DrawKeyCap(Private, Picture, X, Y, Index, FALSE);
 
       switch (Entry->MakeCode) {
-        case MAKE_CODE_CTRL:
-          Private->CtrlKeyX = X;
-          Private->CtrlKeyY = Y;
-          mCtrlKeyIndex = Index;
+        case SCAN_CODE_CTRL:
+          NoteModifierCell(&Private->CtrlKeyX, &Private->CtrlKeyY, &mCtrlKeyIndex, X, Y, Index);
           break;
-        case MAKE_CODE_SHIFT:
-          Private->ShiftKeyX = X;
-          Private->ShiftKeyY = Y;
-          mShiftKeyIndex = Index;
+        case SCAN_CODE_LEFT_SHIFT:
+          NoteModifierCell(&Private->ShiftKeyX, &Private->ShiftKeyY, &mShiftKeyIndex, X, Y, Index);
           Private->HasShiftKey = TRUE;
           break;
-        case MAKE_CODE_ALT:
-          Private->AltKeyX = X;
-          Private->AltKeyY = Y;
-          mAltKeyIndex = Index;
+        case SCAN_CODE_ALT:
+          NoteModifierCell(&Private->AltKeyX, &Private->AltKeyY, &mAltKeyIndex, X, Y, Index);
           break;
-        case MAKE_CODE_CAPS_LOCK:
-          Private->CapsLockKeyX = X;
-          Private->CapsLockKeyY = Y;
-          mCapsLockKeyIndex = Index;
+        case SCAN_CODE_CAPS_LOCK:
+          NoteModifierCell(&Private->CapsLockKeyX, &Private->CapsLockKeyY, &mCapsLockKeyIndex, X, Y, Index);
           Private->HasCapsLockKey = TRUE;
           if (CapsLock) {
             DrawKeyCap(Private, mCapsLockOnKeyImage, X, Y, Index, TRUE);
@@ -177,7 +142,8 @@ STATIC VOID RestoreSavedBackground(ON_SCREEN_KEYBOARD_PRIVATE *Private) {
   BltKeyboardArea(Private, Private->SavedBackground, EfiBltBufferToVideo);
 }
 
-// Slot 0: readies the keyboard for showing.
+// Readies the keyboard for showing: cell size, buffers, console input and the
+// graphics and pointer devices. A repeated call makes only what is missing.
 EFI_STATUS EFIAPI InitializeKeyboard(ON_SCREEN_KEYBOARD_PROTOCOL *This) {
   ON_SCREEN_KEYBOARD_PRIVATE *Private = KeyboardFromProtocol(This);
   Private->CellWidth = KEY_CELL_WIDTH;
@@ -196,18 +162,18 @@ EFI_STATUS EFIAPI InitializeKeyboard(ON_SCREEN_KEYBOARD_PROTOCOL *This) {
       return Status;
     }
   }
-  if (Private->Gop == NULL && EFI_ERROR(LocateInto(&gEfiGraphicsOutputProtocolGuid, (VOID **)&Private->Gop))) {
+  if (EFI_ERROR(LocateIfMissing(&gEfiGraphicsOutputProtocolGuid, (VOID **)&Private->Gop))) {
     return EFI_NOT_FOUND;
   }
-  if (Private->PointerDevice == NULL &&
-      EFI_ERROR(LocateInto(&gPointerDeviceProtocolGuid, (VOID **)&Private->PointerDevice))) {
+  if (EFI_ERROR(LocateIfMissing(&gPointerDeviceProtocolGuid, (VOID **)&Private->PointerDevice))) {
     return EFI_NOT_FOUND;
   }
   Private->Initialized = TRUE;
   return EFI_SUCCESS;
 }
 
-// Slot 13: undoes a successful initialization.
+// Undoes a successful initialization: hides, closes the poll timer, frees the
+// buffers and removes the console input.
 EFI_STATUS EFIAPI StopKeyboard(ON_SCREEN_KEYBOARD_PROTOCOL *This) {
   ON_SCREEN_KEYBOARD_PRIVATE *Private = KeyboardFromProtocol(This);
   if (!Private->Initialized) {
@@ -226,7 +192,8 @@ EFI_STATUS EFIAPI StopKeyboard(ON_SCREEN_KEYBOARD_PROTOCOL *This) {
   return EFI_SUCCESS;
 }
 
-// Slot 3: puts the keyboard on the screen and starts polling.
+// Puts the keyboard on the screen, over a saved copy of what was there, and
+// starts polling the pointer.
 EFI_STATUS EFIAPI ShowKeyboard(ON_SCREEN_KEYBOARD_PROTOCOL *This) {
   ON_SCREEN_KEYBOARD_PRIVATE *Private = KeyboardFromProtocol(This);
   if (Private->KeyboardVisible) {
@@ -237,7 +204,7 @@ EFI_STATUS EFIAPI ShowKeyboard(ON_SCREEN_KEYBOARD_PROTOCOL *This) {
     return EFI_NOT_READY;
   }
 
-  if (Private->Gop == NULL && EFI_ERROR(LocateInto(&gEfiGraphicsOutputProtocolGuid, (VOID **)&Private->Gop))) {
+  if (EFI_ERROR(LocateIfMissing(&gEfiGraphicsOutputProtocolGuid, (VOID **)&Private->Gop))) {
     return EFI_NOT_FOUND;
   }
   QueryKeyCellSize(Private);
@@ -257,11 +224,10 @@ EFI_STATUS EFIAPI ShowKeyboard(ON_SCREEN_KEYBOARD_PROTOCOL *This) {
     return EFI_NOT_READY;
   }
 
-  if (Private->PointerDevice == NULL &&
-      EFI_ERROR(LocateInto(&gPointerDeviceProtocolGuid, (VOID **)&Private->PointerDevice))) {
+  if (EFI_ERROR(LocateIfMissing(&gPointerDeviceProtocolGuid, (VOID **)&Private->PointerDevice))) {
     return EFI_NOT_FOUND;
   }
-  if (Private->HiiFont == NULL && EFI_ERROR(LocateInto(&gEfiHiiFontProtocolGuid, (VOID **)&Private->HiiFont))) {
+  if (EFI_ERROR(LocateIfMissing(&gEfiHiiFontProtocolGuid, (VOID **)&Private->HiiFont))) {
     return EFI_NOT_FOUND;
   }
   if (Private->TextOut == NULL && EFI_ERROR(FindTextConsole(Private))) {
@@ -276,10 +242,7 @@ EFI_STATUS EFIAPI ShowKeyboard(ON_SCREEN_KEYBOARD_PROTOCOL *This) {
   mLetterKeyCount = 0;
   mEnterDrawState = 1;
   DrawAllKeys(Private);
-  if (Private->LegendBuffer != NULL) {
-    gBS->FreePool(Private->LegendBuffer);
-    Private->LegendBuffer = NULL;
-  }
+  FreeAndClear((VOID **)&Private->LegendBuffer);
   if (!Private->CallerManagedScreen) {
     CaptureKeyboardArea(Private, Private->KeyboardImage);
   }
@@ -310,7 +273,8 @@ EFI_STATUS EFIAPI ShowKeyboard(ON_SCREEN_KEYBOARD_PROTOCOL *This) {
   return Status;
 }
 
-// Slot 4: stops polling and restores the screen under the keyboard.
+// Stops polling, releases latched modifiers and restores the screen under the
+// keyboard.
 EFI_STATUS EFIAPI HideKeyboard(ON_SCREEN_KEYBOARD_PROTOCOL *This) {
   ON_SCREEN_KEYBOARD_PRIVATE *Private = KeyboardFromProtocol(This);
   if (!Private->KeyboardVisible) {

@@ -7,6 +7,9 @@
 #include "PlatformServices.h"
 #include "PointerDevice.h"
 #include "Uefi.h"
+#include "UefiGlobals.h"
+#include "UefiHelpers.h"
+#include "core/ModuleGlobals.h"
 
 // Both cases of one letter cell's legend, kept so that Shift and CapsLock
 // redraws need no font request.
@@ -20,6 +23,11 @@ struct LETTER_KEY_RECORD {
 static_assert(sizeof(LETTER_KEY_RECORD) == 20, "LETTER_KEY_RECORD layout");
 
 #define LETTER_KEY_COUNT 26u
+
+// Pixel size of a character cell of the text console, whose text area is
+// taken to be centred on the screen.
+#define TEXT_CELL_WIDTH  8u
+#define TEXT_CELL_HEIGHT 19u
 
 struct ON_SCREEN_KEYBOARD_PRIVATE {
   ON_SCREEN_KEYBOARD_PROTOCOL Protocol;
@@ -159,39 +167,6 @@ inline ON_SCREEN_KEYBOARD_PRIVATE *KeyboardFromProtocol(ON_SCREEN_KEYBOARD_PROTO
 }
 
 // ---------------------------------------------------------------------------
-// Module-wide data of the driver core
-// ---------------------------------------------------------------------------
-extern EFI_SYSTEM_TABLE *gST;
-extern EFI_BOOT_SERVICES *gBS;
-extern EFI_HANDLE gImageHandle;
-
-extern EFI_EVENT mButtonActiveEvent;
-extern EFI_EVENT mButtonInactiveEvent;
-extern EFI_EVENT mEscapeKeyEvent;
-extern EFI_EVENT mGopArrivalEvent;
-extern EFI_EVENT mTextOutArrivalEvent;
-extern VOID *mButtonActiveRegistration;
-extern VOID *mButtonInactiveRegistration;
-extern VOID *mEscapeKeyRegistration;
-extern VOID *mGopRegistration;
-extern VOID *mTextOutRegistration;
-
-// Set by an explicit SetKeyboardPosition; never cleared.
-extern BOOLEAN mKeyboardMoved;
-// The keyboard listener, found at a show or hide and then kept.
-extern KEYBOARD_LISTENER_PROTOCOL *mKeyboardListener;
-// SavedBackground holds the screen that the show now on screen saved; only
-// that is ever put back.
-extern BOOLEAN mBackgroundSaved;
-// KeyboardImage holds a keyboard that a show drew; fresh buffers hold none.
-extern BOOLEAN mKeyboardImageDrawn;
-// Cell indices of the modifier cells of the last drawn layout.
-extern UINTN mShiftKeyIndex;
-extern UINTN mCtrlKeyIndex;
-extern UINTN mAltKeyIndex;
-extern UINTN mCapsLockKeyIndex;
-
-// ---------------------------------------------------------------------------
 // Driver entry and arrival notifications
 // ---------------------------------------------------------------------------
 extern "C" EFI_STATUS EFIAPI OnScreenKeyboardDriverEntry(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE *SystemTable);
@@ -219,7 +194,9 @@ EFI_STATUS EFIAPI SetGraphicsOutput(ON_SCREEN_KEYBOARD_PROTOCOL *This, EFI_GRAPH
 EFI_STATUS EFIAPI RedrawKeyboard(ON_SCREEN_KEYBOARD_PROTOCOL *This);
 EFI_STATUS EFIAPI GetKeyboardImage(ON_SCREEN_KEYBOARD_PROTOCOL *This, VOID **Buffer);
 
-// Reads the keyboard rectangle off the screen into Buffer (nothing for NULL).
+VOID ComputeTextOrigin(ON_SCREEN_KEYBOARD_PRIVATE *Private);
+VOID ComputeDefaultKeyboardPlace(ON_SCREEN_KEYBOARD_PRIVATE *Private, UINTN CellWidth, UINTN CellHeight);
+
 VOID CaptureKeyboardArea(ON_SCREEN_KEYBOARD_PRIVATE *Private, EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Buffer);
 
 // The part of a screen rectangle that lies on the current screen. Source is
@@ -236,22 +213,10 @@ struct SCREEN_CLIP {
   UINTN Height;
 };
 
-// Clips the rectangle (X, Y, Width, Height) to the screen of Gop; FALSE when
-// Gop is NULL or no pixel of it is on the screen. Gop is passed in, not read
-// from the context, so that one drawing call clips and draws on the same
-// graphics output even when an arrival replaces the context's meanwhile.
 BOOLEAN ClipToScreen(ON_SCREEN_KEYBOARD_PRIVATE *Private, EFI_GRAPHICS_OUTPUT_PROTOCOL *Gop, UINTN X, UINTN Y,
                      UINTN Width, UINTN Height, SCREEN_CLIP *Clip);
-// One Blt on Gop between Buffer (Height rows of Width pixels) and the
-// on-screen part of the rectangle at (X, Y); Operation is
-// EfiBltVideoToBltBuffer or EfiBltBufferToVideo. Nothing off the screen is
-// read or written. Returns EFI_SUCCESS when nothing of it is on the screen,
-// EFI_NOT_READY for a NULL Gop, EFI_INVALID_PARAMETER for a NULL Buffer,
-// otherwise the status of Blt.
 EFI_STATUS BltScreenBlock(ON_SCREEN_KEYBOARD_PRIVATE *Private, EFI_GRAPHICS_OUTPUT_PROTOCOL *Gop,
                           EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Buffer, EFI_GRAPHICS_OUTPUT_BLT_OPERATION Operation, UINTN X,
                           UINTN Y, UINTN Width, UINTN Height);
-// The keyboard rectangle (KeyboardX, KeyboardY, KeyboardWidth x KeyboardHeight)
-// through BltScreenBlock: capture, restore and redraw all go through here.
 EFI_STATUS BltKeyboardArea(ON_SCREEN_KEYBOARD_PRIVATE *Private, EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Buffer,
                            EFI_GRAPHICS_OUTPUT_BLT_OPERATION Operation);

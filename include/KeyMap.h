@@ -1,5 +1,4 @@
-// Shared types of the keyboard artwork: layout records, raw key pictures,
-// the key colours and the layout indices.
+// Shared types of the keyboard artwork: layout records and raw key pictures.
 #pragma once
 
 #include "Uefi.h"
@@ -22,31 +21,6 @@ static_assert(offsetof(KEY_MAP_ENTRY, Reserved) == 6, "KEY_MAP_ENTRY layout");
 #define MAKE_CODE_BLANK         0x00
 #define MAKE_CODE_LAYOUT_TOGGLE 0xFF
 
-// Layout indices, the argument of SetLayout.
-#define LAYOUT_FULL       0u
-#define LAYOUT_NUMPAD     1u
-#define LAYOUT_COMPACT    2u
-#define LAYOUT_MAIN_BLOCK 3u
-#define LAYOUT_SYMBOLS    4u
-#define LAYOUT_COUNT      5u
-
-// Key colours. Compared on Blue, Green and Red only.
-constexpr EFI_GRAPHICS_OUTPUT_BLT_PIXEL KEY_BORDER_COLOR = {0x01, 0x00, 0x00, 0x00};
-constexpr EFI_GRAPHICS_OUTPUT_BLT_PIXEL KEY_FACE_COLOR = {0x41, 0x32, 0x32, 0x00};
-constexpr EFI_GRAPHICS_OUTPUT_BLT_PIXEL KEY_LEGEND_COLOR = {0xFE, 0xFF, 0xFF, 0x00};
-constexpr EFI_GRAPHICS_OUTPUT_BLT_PIXEL KEY_HIGHLIGHT_COLOR = {0xFF, 0xFF, 0xFF, 0x00};
-
-// Same colour in Blue, Green and Red; the Reserved byte is not compared.
-constexpr bool SameColor(const EFI_GRAPHICS_OUTPUT_BLT_PIXEL &A, const EFI_GRAPHICS_OUTPUT_BLT_PIXEL &B) {
-  return A.Blue == B.Blue && A.Green == B.Green && A.Red == B.Red;
-}
-
-// Key cell and picture geometry.
-#define KEY_CELL_WIDTH      32u
-#define KEY_CELL_HEIGHT     38u
-#define KEY_PICTURE_WIDTH   32u
-#define KEY_PICTURE_HEIGHT  38u
-#define BUTTON_WIDTH        54u
-#define BUTTON_HEIGHT       40u
-#define ENTER_LEGEND_WIDTH  56u
-#define ENTER_LEGEND_HEIGHT 30u
+// The stored pictures in render/pictures still reach the key colours and
+// sizes through this header.
+#include "render/KeyDrawing.h"

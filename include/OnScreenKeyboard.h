@@ -66,6 +66,14 @@ static_assert(offsetof(ON_SCREEN_KEYBOARD_PROTOCOL, RedrawKeyboard) == 15 * 4, "
 static_assert(offsetof(ON_SCREEN_KEYBOARD_PROTOCOL, GetKeyboardImage) == 16 * 4, "slot 16");
 static_assert(offsetof(ON_SCREEN_KEYBOARD_PROTOCOL, KeyboardButtonAction) == 17 * 4, "slot 17");
 
+// Layouts of SetLayout; any other value selects LAYOUT_FULL.
+#define LAYOUT_FULL       0u
+#define LAYOUT_NUMPAD     1u
+#define LAYOUT_COMPACT    2u
+#define LAYOUT_MAIN_BLOCK 3u
+#define LAYOUT_SYMBOLS    4u
+#define LAYOUT_COUNT      5u
+
 // Actions of KeyboardButtonAction.
 #define KEYBOARD_BUTTON_ACTION_SHOW 2u
 #define KEYBOARD_BUTTON_ACTION_HIDE 3u

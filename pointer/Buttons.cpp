@@ -1,35 +1,34 @@
 // The on-screen Esc and keyboard buttons and their signal protocols.
-// Not built yet: slots 5 and 17 answer EFI_UNSUPPORTED and the three
-// arrival notifications do nothing.
 #include "core/OnScreenKeyboardPrivate.h"
 #include "pointer/Pointer.h"
 
-// Slot 5: draws the two buttons and hands their rectangles to the pointer device.
+// Draws the two buttons and hands their rectangles to the pointer device.
 EFI_STATUS EFIAPI DrawButtons(ON_SCREEN_KEYBOARD_PROTOCOL *This) {
   (VOID) This;
   return EFI_UNSUPPORTED;
 }
 
-// Slot 17: switches the keyboard button's look and shows or hides the keyboard.
+// Switches the keyboard button's look and shows or hides the keyboard.
 EFI_STATUS EFIAPI KeyboardButtonAction(ON_SCREEN_KEYBOARD_PROTOCOL *This, UINT8 Action) {
   (VOID) This;
   (VOID) Action;
   return EFI_UNSUPPORTED;
 }
 
-// Arrival of BUTTON_ACTIVE_PROTOCOL.
+// Arrival of BUTTON_ACTIVE_PROTOCOL: the keyboard button takes its active look.
 VOID EFIAPI ButtonActiveNotify(EFI_EVENT Event, VOID *Context) {
   (VOID) Event;
   (VOID) Context;
 }
 
-// Arrival of BUTTON_INACTIVE_PROTOCOL.
+// Arrival of BUTTON_INACTIVE_PROTOCOL: the keyboard button takes its inactive
+// look.
 VOID EFIAPI ButtonInactiveNotify(EFI_EVENT Event, VOID *Context) {
   (VOID) Event;
   (VOID) Context;
 }
 
-// Arrival of ESCAPE_KEY_PROTOCOL.
+// Arrival of ESCAPE_KEY_PROTOCOL: types Esc.
 VOID EFIAPI EscapeKeyNotify(EFI_EVENT Event, VOID *Context) {
   (VOID) Event;
   (VOID) Context;

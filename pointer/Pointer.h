@@ -16,7 +16,6 @@ VOID LatchAltKey(VOID);
 VOID EFIAPI ReleaseShiftKey(EFI_EVENT Event, VOID *Context);
 VOID EFIAPI ReleaseCtrlKey(EFI_EVENT Event, VOID *Context);
 VOID EFIAPI ReleaseAltKey(EFI_EVENT Event, VOID *Context);
-// Releases each latched Shift, Ctrl and Alt.
 VOID ReleaseModifierKeys(VOID);
 // CapsLock redraws.
 VOID DrawCapsLockOn(VOID);

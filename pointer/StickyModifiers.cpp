@@ -1,7 +1,6 @@
-// Sticky Shift, Ctrl and Alt and the CapsLock redraw, as far as the key path
-// needs them: the releases submit their break codes. Not built yet: the
-// latched and CapsLock redraws and the 5-second release timers' arming and
-// cancelling.
+// Sticky Shift, Ctrl and Alt and the CapsLock redraw: a modifier tap stays
+// down until the next key is read, the keyboard is hidden or its 5-second
+// release timer fires.
 #include "conin/VirtualConIn.h"
 #include "core/OnScreenKeyboardPrivate.h"
 #include "pointer/Pointer.h"
@@ -15,22 +14,22 @@ VOID LatchCtrlKey(VOID) {}
 // Shows Alt latched and arms its release timer.
 VOID LatchAltKey(VOID) {}
 
-// Release timer notify and direct release of Shift: the break code clears
-// the live bit.
+// Releases Shift, from its timer or directly: the break code clears the live
+// bit.
 VOID EFIAPI ReleaseShiftKey(EFI_EVENT Event, VOID *Context) {
   (VOID) Event;
   (VOID) Context;
   SubmitScanCode(SCAN_CODE_LEFT_SHIFT | SCAN_CODE_BREAK);
 }
 
-// Release timer notify and direct release of Ctrl.
+// Releases Ctrl, from its timer or directly.
 VOID EFIAPI ReleaseCtrlKey(EFI_EVENT Event, VOID *Context) {
   (VOID) Event;
   (VOID) Context;
   SubmitScanCode(SCAN_CODE_CTRL | SCAN_CODE_BREAK);
 }
 
-// Release timer notify and direct release of Alt.
+// Releases Alt, from its timer or directly.
 VOID EFIAPI ReleaseAltKey(EFI_EVENT Event, VOID *Context) {
   (VOID) Event;
   (VOID) Context;

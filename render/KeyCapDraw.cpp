@@ -1,19 +1,12 @@
 // Key cell drawing: one cell composed in CellBuffer from the key colours and
 // the centre of its picture, written to the screen and to KeyboardImage; the
 // double-width Enter; the joined pieces of long Space and Backspace keys.
+#include "conin/ScanCodes.h"
 #include "core/OnScreenKeyboardPrivate.h"
 #include "render/Render.h"
 #include "render/pictures/KeyPictures.h"
 
-UINT8 mEnterDrawState;
-
-#define MAKE_CODE_BACKSPACE 0x0E
-#define MAKE_CODE_ENTER     0x1C
-#define MAKE_CODE_SPACE     0x39
-
-// Width of the frame every cell carries, and of the margin of a picture that
-// is never drawn.
-#define KEY_FRAME_WIDTH      2u
+// Width of the margin of a stored picture that is never drawn.
 #define PICTURE_MARGIN_WIDTH 4u
 
 // Paints a rectangle of a picture with Stride pixels per row; all four bytes.
@@ -109,13 +102,13 @@ STATIC VOID JoinPieces(ON_SCREEN_KEYBOARD_PRIVATE *Private, const KEY_CAP_IMAGE 
 
 // TRUE when cell KeyIndex is one half of a two-cell Enter.
 STATIC BOOLEAN IsWideEnterCell(UINTN KeyIndex, UINTN Count) {
-  if (mCurrentKeyMap[KeyIndex].MakeCode != MAKE_CODE_ENTER) {
+  if (mCurrentKeyMap[KeyIndex].MakeCode != SCAN_CODE_ENTER) {
     return FALSE;
   }
-  if (KeyIndex + 1 < Count && mCurrentKeyMap[KeyIndex + 1].MakeCode == MAKE_CODE_ENTER) {
+  if (KeyIndex + 1 < Count && mCurrentKeyMap[KeyIndex + 1].MakeCode == SCAN_CODE_ENTER) {
     return TRUE;
   }
-  return KeyIndex > 0 && mCurrentKeyMap[KeyIndex - 1].MakeCode == MAKE_CODE_ENTER;
+  return KeyIndex > 0 && mCurrentKeyMap[KeyIndex - 1].MakeCode == SCAN_CODE_ENTER;
 }
 
 // The body of DrawKeyCap, run at TPL_NOTIFY.
@@ -138,14 +131,10 @@ STATIC VOID DrawKeyCapAtNotify(ON_SCREEN_KEYBOARD_PRIVATE *Private, const KEY_CA
   }
 
   UINTN CellBytes = CellWidth * CellHeight * sizeof(EFI_GRAPHICS_OUTPUT_BLT_PIXEL);
-  if (Private->CellBuffer == NULL &&
-      EFI_ERROR(gBS->AllocatePool(EfiBootServicesData, CellBytes, (VOID **)&Private->CellBuffer))) {
-    Private->CellBuffer = NULL;
-  }
+  AllocateIfMissing((VOID **)&Private->CellBuffer, CellBytes);
   if (Private->WideKeyBuffer == NULL) {
-    if (EFI_ERROR(gBS->AllocatePool(EfiBootServicesData, 2 * CellBytes, (VOID **)&Private->WideKeyBuffer))) {
-      Private->WideKeyBuffer = NULL;
-    } else {
+    AllocateIfMissing((VOID **)&Private->WideKeyBuffer, 2 * CellBytes);
+    if (Private->WideKeyBuffer != NULL) {
       BuildWideEnterKey(Private);
     }
   }
@@ -177,7 +166,7 @@ STATIC VOID DrawKeyCapAtNotify(ON_SCREEN_KEYBOARD_PRIVATE *Private, const KEY_CA
     if (!CopyPictureCentre(Private, Picture, PictureWidth, PictureHeight)) {
       return;
     }
-    if (!Pressed && (Entry->MakeCode == MAKE_CODE_BACKSPACE || Entry->MakeCode == MAKE_CODE_SPACE)) {
+    if (!Pressed && (Entry->MakeCode == SCAN_CODE_BACKSPACE || Entry->MakeCode == SCAN_CODE_SPACE)) {
       JoinPieces(Private, Picture, PictureWidth);
     }
   }

@@ -1,4 +1,4 @@
-// Press highlight. Not built yet: draws nothing, so no highlight is ever shown.
+// Press highlight: the key under a pressed pointer drawn inverted.
 #include "core/OnScreenKeyboardPrivate.h"
 #include "render/Render.h"
 

@@ -1,13 +1,10 @@
 // Key legends from the firmware font: the legend picture of a key with a
 // Character, and both cases of each letter kept in the letter records so
 // that Shift and CapsLock redraws need no font request.
-#include "conin/VirtualConIn.h"
+#include "conin/ScanCodes.h"
 #include "core/OnScreenKeyboardPrivate.h"
 #include "render/Render.h"
 
-UINT32 mLetterKeyCount;
-
-#define KEY_FRAME_WIDTH 2u
 // From an upper-case letter to its lower-case one.
 #define LOWER_CASE_OFFSET 0x20u
 
@@ -103,10 +100,7 @@ BOOLEAN ComposeKeyLegend(ON_SCREEN_KEYBOARD_PRIVATE *Private, UINT8 KeyIndex, UI
     return FALSE;
   }
   UINTN LegendBytes = (UINTN)Private->LegendWidth * Private->LegendHeight * sizeof(EFI_GRAPHICS_OUTPUT_BLT_PIXEL);
-  if (Private->LegendBuffer == NULL &&
-      EFI_ERROR(gBS->AllocatePool(EfiBootServicesData, LegendBytes, (VOID **)&Private->LegendBuffer))) {
-    Private->LegendBuffer = NULL;
-  }
+  AllocateIfMissing((VOID **)&Private->LegendBuffer, LegendBytes);
   if (Private->LegendBuffer == NULL) {
     return FALSE;
   }

@@ -5,36 +5,6 @@
 #include "render/Render.h"
 #include "render/layouts/KeyLayouts.h"
 
-KEY_MAP_ENTRY *mCurrentKeyMap;
-DISPLAY_MODE_PROTOCOL *mDisplayModeProtocol;
-
-// Pixel sizes of the text console's character cells, which is assumed to be
-// centred on the screen.
-#define TEXT_CELL_WIDTH  8u
-#define TEXT_CELL_HEIGHT 19u
-// Gap between the default keyboard's bottom edge and the screen's.
-#define KEYBOARD_BOTTOM_MARGIN 38u
-
-// Allocates Size bytes into *Field while it is NULL; a failure leaves NULL.
-STATIC VOID AllocateIfMissing(VOID **Field, UINTN Size) {
-  if (*Field != NULL || Size == 0) {
-    return;
-  }
-  VOID *Buffer = NULL;
-  if (EFI_ERROR(gBS->AllocatePool(EfiBootServicesData, Size, &Buffer))) {
-    Buffer = NULL;
-  }
-  *Field = Buffer;
-}
-
-// Frees a pool block if there is one and clears its field.
-STATIC VOID FreeAndClear(VOID **Field) {
-  if (*Field != NULL) {
-    gBS->FreePool(*Field);
-    *Field = NULL;
-  }
-}
-
 // The working copy of the table that LayoutIndex names, Columns x Rows records.
 STATIC VOID BuildCurrentKeyMap(ON_SCREEN_KEYBOARD_PRIVATE *Private) {
   UINTN Count = Private->Columns * Private->Rows;
@@ -62,10 +32,8 @@ STATIC VOID ComputeBufferGeometry(ON_SCREEN_KEYBOARD_PRIVATE *Private, UINTN Cel
   TextOut->QueryMode(TextOut, (UINTN)TextOut->Mode->Mode, &Private->TextColumns, &Private->TextRows);
   Private->ScreenWidth = Gop->Mode->Info->HorizontalResolution;
   Private->ScreenHeight = Gop->Mode->Info->VerticalResolution;
-  Private->TextOriginX = (Private->ScreenWidth - Private->TextColumns * TEXT_CELL_WIDTH) >> 1;
-  Private->TextOriginY = (Private->ScreenHeight - Private->TextRows * TEXT_CELL_HEIGHT) >> 1;
-  Private->DefaultKeyboardX = (Private->ScreenWidth >> 1) - ((Private->Columns * CellWidth) >> 1);
-  Private->DefaultKeyboardY = Private->ScreenHeight - Private->Rows * CellHeight - KEYBOARD_BOTTOM_MARGIN;
+  ComputeTextOrigin(Private);
+  ComputeDefaultKeyboardPlace(Private, CellWidth, CellHeight);
   // A drawn keyboard stays where it is, or the hide would restore the wrong
   // rectangle.
   if (!Private->KeyboardVisible) {
@@ -120,12 +88,8 @@ VOID FreeKeyboardBuffers(ON_SCREEN_KEYBOARD_PRIVATE *Private) {
 // In display mode 5 the key cells are 32x38, and the buffers are rebuilt if
 // they were made for another size.
 VOID QueryKeyCellSize(ON_SCREEN_KEYBOARD_PRIVATE *Private) {
-  if (mDisplayModeProtocol == NULL) {
-    VOID *Found = NULL;
-    if (EFI_ERROR(gBS->LocateProtocol(&gDisplayModeProtocolGuid, NULL, &Found)) || Found == NULL) {
-      return;
-    }
-    mDisplayModeProtocol = (DISPLAY_MODE_PROTOCOL *)Found;
+  if (EFI_ERROR(LocateIfMissing(&gDisplayModeProtocolGuid, (VOID **)&mDisplayModeProtocol))) {
+    return;
   }
   if (mDisplayModeProtocol->GetDisplayMode == NULL ||
       mDisplayModeProtocol->GetDisplayMode() != DISPLAY_MODE_KEY_CELLS_32X38) {

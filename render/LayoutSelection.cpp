@@ -1,27 +1,11 @@
-// Layout selection (slot 7): grid, working copy and pixel buffers of the
+// Layout selection: grid, working copy and pixel buffers of the
 // new layout, and the re-show of a visible keyboard.
 #include "core/OnScreenKeyboardPrivate.h"
 #include "render/Render.h"
 #include "render/layouts/KeyLayouts.h"
 
-// Frees a pool buffer if there is one and clears its pointer.
-STATIC VOID FreeBuffer(VOID **Buffer) {
-  if (*Buffer != NULL) {
-    gBS->FreePool(*Buffer);
-    *Buffer = NULL;
-  }
-}
-
-// Allocates Size bytes of boot-services pool; NULL when that fails.
-STATIC VOID *AllocateBuffer(UINTN Size) {
-  VOID *Buffer = NULL;
-  if (EFI_ERROR(gBS->AllocatePool(EfiBootServicesData, Size, &Buffer))) {
-    return NULL;
-  }
-  return Buffer;
-}
-
-// Slot 7: switches the keyboard to another layout.
+// Switches to another layout: new grid, working copy and pixel buffers; a
+// shown keyboard is taken down and shown again in the new layout.
 EFI_STATUS EFIAPI SetLayout(ON_SCREEN_KEYBOARD_PROTOCOL *This, UINTN Layout) {
   ON_SCREEN_KEYBOARD_PRIVATE *Private = KeyboardFromProtocol(This);
   if (Layout == Private->LayoutIndex) {
@@ -48,26 +32,24 @@ EFI_STATUS EFIAPI SetLayout(ON_SCREEN_KEYBOARD_PROTOCOL *This, UINTN Layout) {
   Private->Columns = NewLayout->Columns;
   Private->Rows = NewLayout->Rows;
 
-  FreeBuffer((VOID **)&mCurrentKeyMap);
-  FreeBuffer((VOID **)&Private->SavedBackground);
+  FreeAndClear((VOID **)&mCurrentKeyMap);
+  FreeAndClear((VOID **)&Private->SavedBackground);
   mBackgroundSaved = FALSE;
-  FreeBuffer((VOID **)&Private->ScreenCapture);
-  FreeBuffer((VOID **)&Private->KeyboardImage);
+  FreeAndClear((VOID **)&Private->ScreenCapture);
+  FreeAndClear((VOID **)&Private->KeyboardImage);
   mKeyboardImageDrawn = FALSE;
 
   Private->KeyboardHeight = Private->CellHeight * Private->Rows;
   Private->KeyboardWidth = Private->CellWidth * Private->Columns;
 
   UINTN KeyCount = Private->Columns * Private->Rows;
-  mCurrentKeyMap = (KEY_MAP_ENTRY *)AllocateBuffer(KeyCount * sizeof(KEY_MAP_ENTRY));
-  // Before the first initialization the cells are 0 x 0 and the pixel
-  // buffers wait for it.
+  AllocateIfMissing((VOID **)&mCurrentKeyMap, KeyCount * sizeof(KEY_MAP_ENTRY));
+  // Before the first initialization the cells are 0 x 0: the pixel buffers
+  // get no bytes and wait for it.
   UINTN PixelBytes = Private->KeyboardWidth * Private->KeyboardHeight * sizeof(EFI_GRAPHICS_OUTPUT_BLT_PIXEL);
-  if (PixelBytes != 0) {
-    Private->SavedBackground = (EFI_GRAPHICS_OUTPUT_BLT_PIXEL *)AllocateBuffer(PixelBytes);
-    Private->ScreenCapture = (EFI_GRAPHICS_OUTPUT_BLT_PIXEL *)AllocateBuffer(PixelBytes);
-    Private->KeyboardImage = (EFI_GRAPHICS_OUTPUT_BLT_PIXEL *)AllocateBuffer(PixelBytes);
-  }
+  AllocateIfMissing((VOID **)&Private->SavedBackground, PixelBytes);
+  AllocateIfMissing((VOID **)&Private->ScreenCapture, PixelBytes);
+  AllocateIfMissing((VOID **)&Private->KeyboardImage, PixelBytes);
 
   if (mCurrentKeyMap != NULL) {
     gBS->CopyMem(mCurrentKeyMap, const_cast<KEY_MAP_ENTRY *>(NewLayout->Table), KeyCount * sizeof(KEY_MAP_ENTRY));

@@ -6,17 +6,10 @@
 #include "Uefi.h"
 #include "OnScreenKeyboard.h"
 #include "PlatformServices.h"
+#include "core/ModuleGlobals.h"
+#include "render/KeyDrawing.h"
 
 struct ON_SCREEN_KEYBOARD_PRIVATE;
-
-// The working copy of the current layout: Columns x Rows records.
-extern KEY_MAP_ENTRY *mCurrentKeyMap;
-extern DISPLAY_MODE_PROTOCOL *mDisplayModeProtocol;
-// 0 before the first show, 1 while a full draw has not drawn the
-// double-width Enter yet, 2 once it has.
-extern UINT8 mEnterDrawState;
-// Letter records filled by the current full draw.
-extern UINT32 mLetterKeyCount;
 
 // Keyboard buffers and key cell size.
 VOID AllocateKeyboardBuffers(ON_SCREEN_KEYBOARD_PRIVATE *Private, UINTN CellWidth, UINTN CellHeight);
@@ -41,5 +34,5 @@ VOID SetKeyHighlight(ON_SCREEN_KEYBOARD_PRIVATE *Private, UINTN X, UINTN Y, UINT
 // Background merge.
 BOOLEAN MergeSavedBackground(ON_SCREEN_KEYBOARD_PRIVATE *Private, UINTN ByteCount);
 
-// Layout selection (slot 7).
+// Layout selection.
 EFI_STATUS EFIAPI SetLayout(ON_SCREEN_KEYBOARD_PROTOCOL *This, UINTN Layout);

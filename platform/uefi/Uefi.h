@@ -62,6 +62,7 @@ struct EFI_GUID {
 };
 static_assert(sizeof(EFI_GUID) == 16, "EFI_GUID layout");
 
+// TRUE when the two GUIDs are the same.
 inline bool CompareGuid(const EFI_GUID *A, const EFI_GUID *B) {
   if (A->Data1 != B->Data1 || A->Data2 != B->Data2 || A->Data3 != B->Data3) {
     return false;
@@ -338,6 +339,27 @@ static_assert(offsetof(EFI_KEY_DATA, KeyState) == 4, "EFI_KEY_DATA layout");
 #define SCAN_F11       0x15
 #define SCAN_F12       0x16
 #define SCAN_ESC       0x17
+
+// EFI_KEY: physical key positions, numbered from 0 in this order. Rows A to E
+// run from the space-bar row up to the digit row, F is the function row; in
+// each row the main keys come first, then its editing and keypad keys.
+enum EFI_KEY {
+  EfiKeyLCtrl, EfiKeyA0, EfiKeyLAlt, EfiKeySpaceBar, EfiKeyA2, EfiKeyA3, EfiKeyA4, EfiKeyRCtrl,
+  EfiKeyLeftArrow, EfiKeyDownArrow, EfiKeyRightArrow, EfiKeyZero, EfiKeyPeriod, EfiKeyEnter,
+  EfiKeyLShift, EfiKeyB0, EfiKeyB1, EfiKeyB2, EfiKeyB3, EfiKeyB4, EfiKeyB5, EfiKeyB6, EfiKeyB7, EfiKeyB8, EfiKeyB9,
+  EfiKeyB10, EfiKeyRShift, EfiKeyUpArrow, EfiKeyOne, EfiKeyTwo, EfiKeyThree,
+  EfiKeyCapsLock, EfiKeyC1, EfiKeyC2, EfiKeyC3, EfiKeyC4, EfiKeyC5, EfiKeyC6, EfiKeyC7, EfiKeyC8, EfiKeyC9, EfiKeyC10,
+  EfiKeyC11, EfiKeyC12, EfiKeyFour, EfiKeyFive, EfiKeySix, EfiKeyPlus,
+  EfiKeyTab, EfiKeyD1, EfiKeyD2, EfiKeyD3, EfiKeyD4, EfiKeyD5, EfiKeyD6, EfiKeyD7, EfiKeyD8, EfiKeyD9, EfiKeyD10,
+  EfiKeyD11, EfiKeyD12, EfiKeyD13, EfiKeyDel, EfiKeyEnd, EfiKeyPgDn, EfiKeySeven, EfiKeyEight, EfiKeyNine,
+  EfiKeyE0, EfiKeyE1, EfiKeyE2, EfiKeyE3, EfiKeyE4, EfiKeyE5, EfiKeyE6, EfiKeyE7, EfiKeyE8, EfiKeyE9, EfiKeyE10,
+  EfiKeyE11, EfiKeyE12, EfiKeyBackSpace, EfiKeyIns, EfiKeyHome, EfiKeyPgUp, EfiKeyNLck, EfiKeySlash, EfiKeyAsterisk,
+  EfiKeyMinus, EfiKeyEsc, EfiKeyF1, EfiKeyF2, EfiKeyF3, EfiKeyF4, EfiKeyF5, EfiKeyF6, EfiKeyF7, EfiKeyF8, EfiKeyF9,
+  EfiKeyF10, EfiKeyF11, EfiKeyF12, EfiKeyPrint, EfiKeySLck, EfiKeyPause
+};
+static_assert(EfiKeySpaceBar == 3 && EfiKeyEnter == 13 && EfiKeyB10 == 25 && EfiKeyCapsLock == 31, "EFI_KEY rows");
+static_assert(EfiKeyC11 == 42 && EfiKeyTab == 48 && EfiKeyD13 == 61 && EfiKeyE0 == 68, "EFI_KEY rows");
+static_assert(EfiKeyE12 == 80 && EfiKeyMinus == 88 && EfiKeyF12 == 101 && EfiKeyPause == 104, "EFI_KEY rows");
 
 struct EFI_SIMPLE_TEXT_INPUT_PROTOCOL;
 typedef EFI_STATUS(EFIAPI *EFI_INPUT_RESET)(EFI_SIMPLE_TEXT_INPUT_PROTOCOL *This, BOOLEAN ExtendedVerification);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "KeyMap.h"
+#include "OnScreenKeyboard.h"
 
 // Grids, Columns x Rows.
 #define FULL_COLUMNS       12u

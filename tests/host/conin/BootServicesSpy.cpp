@@ -1,7 +1,7 @@
 // The Boot Services spy.
 #include "BootServicesSpy.h"
 
-#include "core/OnScreenKeyboardPrivate.h"
+#include "UefiGlobals.h"
 
 #include <gtest/gtest.h>
 

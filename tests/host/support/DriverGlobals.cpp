@@ -1,50 +1,17 @@
 // Puts every module global of the driver back to zero, as a fresh load of
-// the image gives them. One line per global: add new globals here.
+// the image gives them. The lists in UefiGlobals.h and core/ModuleGlobals.h
+// name them all, so a global added there is reset here as well.
 #include "DriverHarness.h"
 
 #include "conin/VirtualConIn.h"
-#include "core/OnScreenKeyboardPrivate.h"
-#include "render/Render.h"
+#include "core/ModuleGlobals.h"
 
 #include <cstring>
 
-#define ZERO_GLOBAL(Name) std::memset(static_cast<void *>(&(Name)), 0, sizeof(Name))
+#define ZERO_GLOBAL(Type, Name) std::memset(static_cast<void *>(&(Name)), 0, sizeof(Name));
 
-// Zeroes each mutable module global by name.
+// Zeroes each listed global.
 void ResetDriverGlobals() {
-  // core/
-  ZERO_GLOBAL(gST);
-  ZERO_GLOBAL(gBS);
-  ZERO_GLOBAL(gImageHandle);
-  ZERO_GLOBAL(mButtonActiveEvent);
-  ZERO_GLOBAL(mButtonInactiveEvent);
-  ZERO_GLOBAL(mEscapeKeyEvent);
-  ZERO_GLOBAL(mGopArrivalEvent);
-  ZERO_GLOBAL(mTextOutArrivalEvent);
-  ZERO_GLOBAL(mButtonActiveRegistration);
-  ZERO_GLOBAL(mButtonInactiveRegistration);
-  ZERO_GLOBAL(mEscapeKeyRegistration);
-  ZERO_GLOBAL(mGopRegistration);
-  ZERO_GLOBAL(mTextOutRegistration);
-  ZERO_GLOBAL(mKeyboardMoved);
-  ZERO_GLOBAL(mKeyboardListener);
-  ZERO_GLOBAL(mBackgroundSaved);
-  ZERO_GLOBAL(mKeyboardImageDrawn);
-  ZERO_GLOBAL(mShiftKeyIndex);
-  ZERO_GLOBAL(mCtrlKeyIndex);
-  ZERO_GLOBAL(mAltKeyIndex);
-  ZERO_GLOBAL(mCapsLockKeyIndex);
-  // render/
-  ZERO_GLOBAL(mCurrentKeyMap);
-  ZERO_GLOBAL(mDisplayModeProtocol);
-  ZERO_GLOBAL(mEnterDrawState);
-  ZERO_GLOBAL(mLetterKeyCount);
-  // conin/
-  ZERO_GLOBAL(mVirtualConIn);
-  ZERO_GLOBAL(mKeyNotifyFirst);
-  ZERO_GLOBAL(mKeyNotifyLast);
-  ZERO_GLOBAL(mKeyNotifyDispatchDepth);
-  ZERO_GLOBAL(mKeyNotifyPendingFree);
-  ZERO_GLOBAL(mKeyReadHook);
-  // pointer/
+  UEFI_GLOBALS(ZERO_GLOBAL)
+  DRIVER_GLOBALS(ZERO_GLOBAL)
 }

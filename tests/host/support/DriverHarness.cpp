@@ -28,9 +28,7 @@ DriverLoad LoadDriver() {
 }
 
 void AttachDriverToSim() {
-  gST = Sim::SystemTable();
-  gBS = Sim::BootServices();
-  gImageHandle = Sim::ImageHandle();
+  SetUefiGlobals(Sim::ImageHandle(), Sim::SystemTable());
 }
 
 void DriverTest::SetUp() {
