@@ -51,54 +51,42 @@ STATIC VOID DrawLetterKeys(ON_SCREEN_KEYBOARD_PRIVATE *Private, BOOLEAN Upper) {
   }
 }
 
-// Draws a key's cell in its down look (latched or lit, pressed) or its normal
-// look, with the cursor off the screen. Shift and CapsLock also redraw the
-// letters (latched Shift: the case opposite to CapsLock; CapsLock: its own
-// state alone) and then take the whole keyboard into KeyboardImage.
-STATIC VOID DrawStickyKey(ON_SCREEN_KEYBOARD_PRIVATE *Private, STICKY_KEY Key, BOOLEAN Down, BOOLEAN CapsLock) {
-  const KEY_CAP_IMAGE *Picture;
-  UINTN X;
-  UINTN Y;
-  UINTN Index;
-  BOOLEAN Letters = TRUE;
-  BOOLEAN Upper = Down;
-  switch (Key) {
-    case StickyShift:
-      Picture = Down ? mShiftLatchedKeyImage : mShiftKeyImage;
-      X = Private->ShiftKeyX;
-      Y = Private->ShiftKeyY;
-      Index = mShiftKeyIndex;
-      Upper = Down != CapsLock;
-      break;
-    case StickyCtrl:
-      Picture = Down ? mCtrlLatchedKeyImage : mCtrlKeyImage;
-      X = Private->CtrlKeyX;
-      Y = Private->CtrlKeyY;
-      Index = mCtrlKeyIndex;
-      Letters = FALSE;
-      break;
-    case StickyAlt:
-      Picture = Down ? mAltLatchedKeyImage : mAltKeyImage;
-      X = Private->AltKeyX;
-      Y = Private->AltKeyY;
-      Index = mAltKeyIndex;
-      Letters = FALSE;
-      break;
-    default:
-      Picture = Down ? mCapsLockOnKeyImage : mCapsLockKeyImage;
-      X = Private->CapsLockKeyX;
-      Y = Private->CapsLockKeyY;
-      Index = mCapsLockKeyIndex;
-      break;
-  }
+// Each key's looks and where the last show put its cell, by STICKY_KEY.
+struct STICKY_KEY_CELL {
+  const KEY_CAP_IMAGE *NormalImage;
+  const KEY_CAP_IMAGE *DownImage;  // latched or lit, drawn pressed
+  UINTN ON_SCREEN_KEYBOARD_PRIVATE::*X;
+  UINTN ON_SCREEN_KEYBOARD_PRIVATE::*Y;
+  UINTN *Index;
+  BOOLEAN Letters;  // its redraws redraw the letters and capture the keyboard
+};
 
+STATIC constexpr STICKY_KEY_CELL mStickyKeyCells[] = {
+    {mShiftKeyImage, mShiftLatchedKeyImage, &ON_SCREEN_KEYBOARD_PRIVATE::ShiftKeyX,
+     &ON_SCREEN_KEYBOARD_PRIVATE::ShiftKeyY, &mShiftKeyIndex, TRUE},
+    {mCtrlKeyImage, mCtrlLatchedKeyImage, &ON_SCREEN_KEYBOARD_PRIVATE::CtrlKeyX,
+     &ON_SCREEN_KEYBOARD_PRIVATE::CtrlKeyY, &mCtrlKeyIndex, FALSE},
+    {mAltKeyImage, mAltLatchedKeyImage, &ON_SCREEN_KEYBOARD_PRIVATE::AltKeyX, &ON_SCREEN_KEYBOARD_PRIVATE::AltKeyY,
+     &mAltKeyIndex, FALSE},
+    {mCapsLockKeyImage, mCapsLockOnKeyImage, &ON_SCREEN_KEYBOARD_PRIVATE::CapsLockKeyX,
+     &ON_SCREEN_KEYBOARD_PRIVATE::CapsLockKeyY, &mCapsLockKeyIndex, TRUE},
+};
+static_assert(sizeof(mStickyKeyCells) / sizeof(mStickyKeyCells[0]) == StickyCapsLock + 1, "one cell per key");
+
+// Draws a key's cell in its down look or its normal look, with the cursor
+// off the screen. Shift and CapsLock also redraw the letters (latched Shift:
+// the case opposite to CapsLock; CapsLock: its own state alone) and then
+// take the whole keyboard into KeyboardImage.
+STATIC VOID DrawStickyKey(ON_SCREEN_KEYBOARD_PRIVATE *Private, STICKY_KEY Key, BOOLEAN Down, BOOLEAN CapsLock) {
+  const STICKY_KEY_CELL *Cell = &mStickyKeyCells[Key];
   POINTER_DEVICE_PROTOCOL *Pointer = Private->PointerDevice;
   if (Pointer != NULL) {
     Pointer->HideCursor(Pointer);
   }
-  DrawKeyCap(Private, Picture, X, Y, Index, Down);
-  if (Letters) {
-    DrawLetterKeys(Private, Upper);
+  DrawKeyCap(Private, Down ? Cell->DownImage : Cell->NormalImage, Private->*Cell->X, Private->*Cell->Y, *Cell->Index,
+             Down);
+  if (Cell->Letters) {
+    DrawLetterKeys(Private, Key == StickyShift ? Down != CapsLock : Down);
     CaptureKeyboardArea(Private, Private->KeyboardImage);
   }
   if (Pointer != NULL) {
