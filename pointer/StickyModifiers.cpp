@@ -1,8 +1,7 @@
 // Sticky Shift, Ctrl and Alt and the CapsLock redraw: a latch draws the
 // modifier's cell latched and arms its 5-second release timer; a release
 // draws it normal again, submits its break code and cancels the timer. The
-// Shift and CapsLock redraws also redraw the letters in the case the next
-// letter will have.
+// Shift and CapsLock redraws also redraw the letter legends.
 #include "conin/VirtualConIn.h"
 #include "core/OnScreenKeyboardPrivate.h"
 #include "pointer/Pointer.h"
