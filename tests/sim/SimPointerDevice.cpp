@@ -22,6 +22,8 @@ constexpr UINT32 kPointerMagic = 0x50444556;  // "PDEV"
 // What GetPosition writes as Z: nonzero, as a platform's pointer reports it.
 constexpr UINT32 kPositionZ = 1;
 
+}  // namespace
+
 // The member's name, for traces.
 const char *PointerMemberName(PointerMember Member) {
   switch (Member) {
@@ -46,8 +48,6 @@ const char *PointerMemberName(PointerMember Member) {
   }
   return "?";
 }
-
-}  // namespace
 
 PointerDevice::PointerDevice()
     : mHandle(NULL), mScriptNext(0), mX(0), mY(0), mCursorShown(true), mZoneSet(false), mZone{},

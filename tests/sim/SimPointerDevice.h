@@ -23,6 +23,7 @@ enum class PointerMember {
   SetButtonRects,
   Forbidden,  // slots 0, 1, 3, 7, 10
 };
+const char *PointerMemberName(PointerMember Member);
 
 // One scripted event: GetState reports State once (then 0) and from then on
 // GetPosition reports X, Y. State 0 is a plain move.
