@@ -21,6 +21,3 @@ static_assert(offsetof(KEY_MAP_ENTRY, Reserved) == 6, "KEY_MAP_ENTRY layout");
 #define MAKE_CODE_BLANK         0x00
 #define MAKE_CODE_LAYOUT_TOGGLE 0xFF
 
-// The stored pictures in render/pictures still reach the key colours and
-// sizes through this header.
-#include "render/KeyDrawing.h"

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "KeyMap.h"
+#include "render/KeyDrawing.h"
 #include "render/pictures/KeyGlyphs.h"
 
 namespace KeyArt {

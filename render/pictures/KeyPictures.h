@@ -3,6 +3,7 @@
 #pragma once
 
 #include "KeyMap.h"
+#include "render/KeyDrawing.h"
 #include "render/pictures/KeyPictureList.h"
 
 #define KEY_PICTURE_DECLARATION(Name, Width, Height, Builder) extern const KEY_CAP_IMAGE Name[Width * Height];

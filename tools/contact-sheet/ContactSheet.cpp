@@ -3,6 +3,7 @@
 //
 //   osk_contact_sheet OUTPUT.png
 #include "KeyMap.h"
+#include "render/KeyDrawing.h"
 #include "PngWriter.h"
 #include "render/pictures/KeyGlyphs.h"
 #include "render/pictures/KeyPictureCatalogue.h"

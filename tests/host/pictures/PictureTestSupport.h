@@ -4,6 +4,7 @@
 #pragma once
 
 #include "KeyMap.h"
+#include "render/KeyDrawing.h"
 #include "render/pictures/KeyPictureCatalogue.h"
 
 #include <gtest/gtest.h>
