@@ -27,6 +27,8 @@ EFI_STATUS EFIAPI EnableDelZone(ON_SCREEN_KEYBOARD_PROTOCOL *This);
 VOID EFIAPI DelZoneEndNotify(EFI_EVENT Event, VOID *Context);
 
 // On-screen buttons.
+// Set while slot 5 or 17 holds the cursor hidden for its drawing.
+extern BOOLEAN mButtonCursorHeld;
 EFI_STATUS EFIAPI DrawButtons(ON_SCREEN_KEYBOARD_PROTOCOL *This);
 EFI_STATUS EFIAPI KeyboardButtonAction(ON_SCREEN_KEYBOARD_PROTOCOL *This, UINT8 Action);
 VOID EFIAPI ButtonActiveNotify(EFI_EVENT Event, VOID *Context);
