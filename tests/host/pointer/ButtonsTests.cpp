@@ -112,12 +112,13 @@ TEST_F(ButtonsTest, CursorIsHiddenOnlyNearTheButtonsOfThePreviousCallAndStaysHid
     Pointer->ClearCalls();
     Gop->ClearBltLog();
     ASSERT_EQ(DrawButtons(), EFI_SUCCESS);
-    EXPECT_EQ(Pointer->CallCount(Sim::PointerMember::HideCursor), Case.Hidden ? 1u : 0u);
+    std::vector<UINT64> Hides = SerialsOf(*Pointer, Sim::PointerMember::HideCursor);
+    ASSERT_EQ(Hides.size(), Case.Hidden ? 1u : 0u);
     EXPECT_EQ(Pointer->CallCount(Sim::PointerMember::ShowCursor), 0u);
     EXPECT_EQ(Pointer->CursorShown(), !Case.Hidden);
     if (Case.Hidden) {
       // Hidden before the buttons are drawn over it.
-      EXPECT_TRUE(WritesBetween(*Gop, SerialsOf(*Pointer, Sim::PointerMember::HideCursor)[0], ~0ull));
+      EXPECT_TRUE(WritesBetween(*Gop, Hides[0], ~0ull));
     }
   }
 }
