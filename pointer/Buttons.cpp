@@ -29,10 +29,6 @@ BOOLEAN mButtonCursorHeld;
 // How far left of the Esc button the pointer still counts as over the buttons.
 #define BUTTON_CURSOR_REACH 11u
 
-// Slot 17 actions.
-#define BUTTON_ACTION_SHOW 2u
-#define BUTTON_ACTION_HIDE 3u
-
 // Which look DrawKeyboardButton gives the keyboard button.
 enum BUTTON_LOOK { LookInactive, LookActive, LookCurrent };
 
@@ -161,10 +157,10 @@ EFI_STATUS EFIAPI DrawButtons(ON_SCREEN_KEYBOARD_PROTOCOL *This) {
 EFI_STATUS EFIAPI KeyboardButtonAction(ON_SCREEN_KEYBOARD_PROTOCOL *This, UINT8 Action) {
   ON_SCREEN_KEYBOARD_PRIVATE *Private = KeyboardFromProtocol(This);
   BOOLEAN WasHeld = HoldCursor(Private);
-  if (Action == BUTTON_ACTION_SHOW) {
+  if (Action == KEYBOARD_BUTTON_ACTION_SHOW) {
     DrawKeyboardButton(Private, LookActive);
     ShowKeyboard(This);
-  } else if (Action == BUTTON_ACTION_HIDE) {
+  } else if (Action == KEYBOARD_BUTTON_ACTION_HIDE) {
     DrawKeyboardButton(Private, LookInactive);
     HideKeyboard(This);
   }
