@@ -9,7 +9,7 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${1:-$ROOT/build/boot}"
 JOBS="$(nproc)"
-CASES="driver_image_relocated,protocol_found,keyboard_reserved_succeeds,keyboard_shown_false,keyboard_800x600_full"
+CASES="driver_image_relocated,protocol_found,keyboard_reserved_succeeds,keyboard_shown_false,keyboard_800x600_full,buttons_drawn_800x600"
 
 "$ROOT/tools/setup-machine.sh"
 cmake -S "$ROOT" -B "$BUILD/images" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/ia32-efi-toolchain.cmake" >/dev/null
@@ -44,4 +44,5 @@ verdict protocol_found "ON_SCREEN_KEYBOARD_PROTOCOL found on its own handle"
 verdict keyboard_reserved_succeeds "KeyboardReserved returned EFI_SUCCESS"
 verdict keyboard_shown_false "KeyboardShown read FALSE before any show"
 verdict keyboard_800x600_full "the keyboard shown at 800x600 as drawn, then hidden with the screen restored"
+verdict buttons_drawn_800x600 "the Esc and keyboard buttons drawn at the top right of the text area at 800x600"
 exit "$status"

@@ -42,6 +42,20 @@ foreach(mode 800x600 1024x768)
 endforeach()
 # The case behind docs/pictures/firmware-keyboard.png (tools/firmware-screenshot.sh).
 list(APPEND FIRMWARE_GROUP_keyboard_800x600 keyboard_picture)
+# The on-screen buttons, their signals, slot 17 and the Delete hot zone.
+list(APPEND FIRMWARE_GROUPS buttons del_zone_polling)
+set(FIRMWARE_GROUP_buttons
+  buttons_drawn_800x600
+  buttons_drawn_1024x768_caller_managed
+  button_signals_switch_look
+  escape_signal_types_esc
+  keyboard_button_action_shows_hides
+  del_zone_armed_and_ended)
+# These need the poll timer's reads and zone test; disabled until it is built.
+set(FIRMWARE_GROUP_del_zone_polling
+  del_zone_end_stops_polling
+  del_zone_release_types_delete)
+set(FIRMWARE_DISABLED_GROUPS del_zone_polling)
 
 foreach(group ${FIRMWARE_GROUPS})
   set(cases ${FIRMWARE_GROUP_${group}})
@@ -56,4 +70,8 @@ foreach(group ${FIRMWARE_GROUPS})
       COMMAND ${Python3_EXECUTABLE} ${FIRMWARE_RUNNER} case --out ${out} --case ${case})
     set_tests_properties(firmware.${case} PROPERTIES FIXTURES_REQUIRED firmware_${group} TIMEOUT 60)
   endforeach()
+  if(group IN_LIST FIRMWARE_DISABLED_GROUPS)
+    list(TRANSFORM cases PREPEND firmware. OUTPUT_VARIABLE case_tests)
+    set_tests_properties(firmware.boot_${group} ${case_tests} PROPERTIES DISABLED TRUE)
+  endif()
 endforeach()

@@ -19,6 +19,14 @@ VOID CaseKeyboard1024x768Compact(VOID);
 VOID CaseKeyboard1024x768MainBlock(VOID);
 VOID CaseKeyboard1024x768Symbols(VOID);
 VOID CaseKeyboardPicture(VOID);
+VOID CaseButtonsDrawn800x600(VOID);
+VOID CaseButtonsDrawn1024x768CallerManaged(VOID);
+VOID CaseButtonSignalsSwitchLook(VOID);
+VOID CaseEscapeSignalTypesEsc(VOID);
+VOID CaseKeyboardButtonActionShowsHides(VOID);
+VOID CaseDelZoneArmedAndEnded(VOID);
+VOID CaseDelZoneEndStopsPolling(VOID);
+VOID CaseDelZoneReleaseTypesDelete(VOID);
 
 const RIG_CASE gRigCases[] = {
   { "driver_image_relocated", CaseDriverImageRelocated },
@@ -38,6 +46,14 @@ const RIG_CASE gRigCases[] = {
   { "keyboard_1024x768_main_block", CaseKeyboard1024x768MainBlock },
   { "keyboard_1024x768_symbols", CaseKeyboard1024x768Symbols },
   { "keyboard_picture", CaseKeyboardPicture },
+  { "buttons_drawn_800x600", CaseButtonsDrawn800x600 },
+  { "buttons_drawn_1024x768_caller_managed", CaseButtonsDrawn1024x768CallerManaged },
+  { "button_signals_switch_look", CaseButtonSignalsSwitchLook },
+  { "escape_signal_types_esc", CaseEscapeSignalTypesEsc },
+  { "keyboard_button_action_shows_hides", CaseKeyboardButtonActionShowsHides },
+  { "del_zone_armed_and_ended", CaseDelZoneArmedAndEnded },
+  { "del_zone_end_stops_polling", CaseDelZoneEndStopsPolling },
+  { "del_zone_release_types_delete", CaseDelZoneReleaseTypesDelete },
 };
 
 const UINTN gRigCaseCount = sizeof(gRigCases) / sizeof(gRigCases[0]);

@@ -4,8 +4,6 @@
 
 namespace {
 
-typedef std::vector<std::string> TRACE;
-
 struct EDGE_CASE {
   const char *Name;
   UINT32 ScreenWidth;
@@ -57,8 +55,7 @@ bool BltsOnScreen(Sim::GraphicsOutput &Gop, std::string *Why) {
 TEST_F(ButtonsTest, ButtonsPastTheScreenEdgesDrawTheirOnScreenPartAndGiveItsRectangle) {
   for (const EDGE_CASE &Case : kEdges) {
     SCOPED_TRACE(Case.Name);
-    UseScreen(Case.ScreenWidth, Case.ScreenHeight, Case.Columns, Case.Rows);
-    ASSERT_EQ(Osk->SetGraphicsOutput(Osk, Gop->Interface(), Case.CallerManaged), EFI_SUCCESS);
+    UseScreen(Case.ScreenWidth, Case.ScreenHeight, Case.Columns, Case.Rows, Case.CallerManaged);
     Private->KeyboardButtonActive = FALSE;
     Pointer->ClearCalls();
     Gop->ClearBltLog();

@@ -35,9 +35,10 @@ void ButtonsTest::TearDown() {
   Intercepted.reset();
 }
 
-void ButtonsTest::UseScreen(UINT32 Width, UINT32 Height, UINTN Columns, UINTN Rows) {
+void ButtonsTest::UseScreen(UINT32 Width, UINT32 Height, UINTN Columns, UINTN Rows, BOOLEAN CallerManaged) {
   Gop->SetResolution(Width, Height);
   TextOut->SetSingleMode(Columns, Rows);
+  ASSERT_EQ(Osk->SetGraphicsOutput(Osk, Gop->Interface(), CallerManaged), EFI_SUCCESS);
 }
 
 void ButtonsTest::InstallSignal(const EFI_GUID &Guid) {

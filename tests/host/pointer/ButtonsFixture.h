@@ -17,6 +17,10 @@
 #include <string>
 #include <vector>
 
+// A pointer-device or Boot Services call trace, as the simulated firmware
+// writes it.
+typedef std::vector<std::string> TRACE;
+
 // A rectangle of screen pixels.
 struct SCREEN_BOX {
   UINT32 X;
@@ -38,9 +42,10 @@ protected:
   EFI_STATUS ButtonAction(UINT8 Action) { return Osk->KeyboardButtonAction(Osk, Action); }
   EFI_STATUS EnableDelZone() { return Osk->EnableDelZone(Osk); }
 
-  // A new screen: the resolution (framebuffer back to its pattern) and the
-  // text console's only mode.
-  void UseScreen(UINT32 Width, UINT32 Height, UINTN Columns, UINTN Rows);
+  // A new screen: the resolution (framebuffer back to its pattern), the
+  // text console's only mode, and the graphics output handed to the driver
+  // as caller-managed or not.
+  void UseScreen(UINT32 Width, UINT32 Height, UINTN Columns, UINTN Rows, BOOLEAN CallerManaged = FALSE);
   // One installation of a signal protocol, on a handle of its own.
   void InstallSignal(const EFI_GUID &Guid);
 

@@ -5,8 +5,6 @@
 
 namespace {
 
-typedef std::vector<std::string> TRACE;
-
 struct PLACE_CASE {
   const char *Name;
   UINT32 ScreenWidth;
@@ -58,8 +56,7 @@ bool WritesBetween(Sim::GraphicsOutput &Gop, UINT64 After, UINT64 Before) {
 TEST_F(ButtonsTest, PlacesRectanglesAndTextGeometryForBothKindsOfScreen) {
   for (const PLACE_CASE &Case : kPlaces) {
     SCOPED_TRACE(Case.Name);
-    UseScreen(Case.ScreenWidth, Case.ScreenHeight, Case.Columns, Case.Rows);
-    ASSERT_EQ(Osk->SetGraphicsOutput(Osk, Gop->Interface(), Case.CallerManaged), EFI_SUCCESS);
+    UseScreen(Case.ScreenWidth, Case.ScreenHeight, Case.Columns, Case.Rows, Case.CallerManaged);
     // A fresh first call each time: no stored place to test the cursor by.
     Private->EscButtonX = 0;
     Private->EscButtonY = 0;

@@ -7,8 +7,6 @@
 
 namespace {
 
-typedef std::vector<std::string> TRACE;
-
 using DelZoneTest = ButtonsTest;
 
 // SetTimer calls that cancelled Event, since the call log was last cleared.
