@@ -87,7 +87,3 @@ private:
   std::unique_ptr<INTERCEPTED_GOP> Intercepted;
   int SignalInterface = 0;
 };
-
-// The button colours that tell the two keyboard-button looks apart.
-constexpr EFI_GRAPHICS_OUTPUT_BLT_PIXEL kButtonGreen = {0x66, 0xCA, 0x33, 0};
-constexpr EFI_GRAPHICS_OUTPUT_BLT_PIXEL kButtonCream = {0xCC, 0xFF, 0xFF, 0};
