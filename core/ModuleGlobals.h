@@ -46,7 +46,9 @@ struct KEY_NOTIFY_ENTRY;
   X(UINTN, mKeyNotifyDispatchDepth) X(KEY_NOTIFY_ENTRY *, mKeyNotifyPendingFree)                           \
   /* conin: the platform's key-read hook, kept once found */                                               \
   X(KEY_READ_HOOK_PROTOCOL *, mKeyReadHook)                                                                \
-  /* pointer: */                                                                                           \
+  /* pointer: set while DrawButtons or KeyboardButtonAction holds the cursor hidden for its drawing; */    \
+  /* a signal notification then makes no cursor call, which would bring it back mid-drawing */            \
+  X(BOOLEAN, mButtonCursorHeld)                                                                            \
   /* end of the list */
 
 DRIVER_GLOBALS(DECLARE_MODULE_GLOBAL)

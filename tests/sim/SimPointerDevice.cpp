@@ -102,9 +102,16 @@ EFI_HANDLE PointerDevice::Handle() const {
 
 void PointerDevice::Queue(UINT32 State, UINT32 X, UINT32 Y) { mScript.push_back(PointerEvent{State, X, Y}); }
 
+void PointerDevice::MoveTo(UINT32 X, UINT32 Y) {
+  mX = X;
+  mY = Y;
+}
+
 size_t PointerDevice::PendingEvents() const { return mScript.size() - mScriptNext; }
 
 bool PointerDevice::CursorShown() const { return mCursorShown; }
+
+void PointerDevice::SetCursorShown(bool Shown) { mCursorShown = Shown; }
 
 void PointerDevice::SetStatus(PointerMember Member, EFI_STATUS Status) { mStatuses[static_cast<int>(Member)] = Status; }
 
@@ -137,6 +144,16 @@ bool PointerDevice::ButtonRectsSet(BUTTON_RECT Rects[3]) const {
 }
 
 const std::vector<PointerCallRecord> &PointerDevice::Calls() const { return mCalls; }
+
+std::vector<PointerCallRecord> PointerDevice::CallsTo(PointerMember Member) const {
+  std::vector<PointerCallRecord> Out;
+  for (const PointerCallRecord &R : mCalls) {
+    if (R.Member == Member) {
+      Out.push_back(R);
+    }
+  }
+  return Out;
+}
 
 unsigned PointerDevice::CallCount(PointerMember Member) const {
   unsigned Count = 0;

@@ -69,10 +69,13 @@ public:
 
   // Script: each GetState takes the oldest queued event.
   void Queue(UINT32 State, UINT32 X, UINT32 Y);
+  // Moves the pointer at once, without an event.
+  void MoveTo(UINT32 X, UINT32 Y);
   size_t PendingEvents() const;
 
   // Cursor switch: starts shown.
   bool CursorShown() const;
+  void SetCursorShown(bool Shown);
 
   // The member returns Status; an error from GetState or GetPosition writes
   // nothing (and GetState then takes no event).
@@ -86,6 +89,7 @@ public:
 
   // Every call in order, forbidden slots included.
   const std::vector<PointerCallRecord> &Calls() const;
+  std::vector<PointerCallRecord> CallsTo(PointerMember Member) const;
   unsigned CallCount(PointerMember Member) const;
   void ClearCalls();
   // "HideCursor", "SetZone(l,t,r,b)", "GetState=2", "GetPosition=(x,y)", ...;

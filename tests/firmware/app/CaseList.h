@@ -26,4 +26,10 @@ FIRMWARE_CASE(keyboard_1024x768_numpad, CaseKeyboard1024x768NumPad, keyboard_102
 FIRMWARE_CASE(keyboard_1024x768_compact, CaseKeyboard1024x768Compact, keyboard_1024x768, "")
 FIRMWARE_CASE(keyboard_1024x768_main_block, CaseKeyboard1024x768MainBlock, keyboard_1024x768, "")
 FIRMWARE_CASE(keyboard_1024x768_symbols, CaseKeyboard1024x768Symbols, keyboard_1024x768, "")
+FIRMWARE_CASE(buttons_drawn_800x600, CaseButtonsDrawn800x600, buttons, "the Esc and keyboard buttons drawn at the top right of the text area at 800x600")
+FIRMWARE_CASE(buttons_drawn_1024x768_caller_managed, CaseButtonsDrawn1024x768CallerManaged, buttons, "")
+FIRMWARE_CASE(button_signals_switch_look, CaseButtonSignalsSwitchLook, buttons, "")
+FIRMWARE_CASE(escape_signal_types_esc, CaseEscapeSignalTypesEsc, buttons, "")
+FIRMWARE_CASE(keyboard_button_action_shows_hides, CaseKeyboardButtonActionShowsHides, buttons, "")
+FIRMWARE_CASE(del_zone_armed_and_ended, CaseDelZoneArmedAndEnded, buttons, "")
 // clang-format on
