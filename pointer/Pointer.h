@@ -7,6 +7,8 @@
 
 // Poll timer.
 VOID EFIAPI KeyboardPollTimerNotify(EFI_EVENT Event, VOID *Context);
+// Set by a click; the next tick removes the highlight and clears it.
+extern UINT8 mHighlightFlashPending;
 
 // Sticky modifiers, called from the key path.
 VOID LatchShiftKey(VOID);

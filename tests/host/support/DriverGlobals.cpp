@@ -4,6 +4,7 @@
 
 #include "conin/VirtualConIn.h"
 #include "core/OnScreenKeyboardPrivate.h"
+#include "pointer/Pointer.h"
 #include "render/Render.h"
 
 #include <cstring>
@@ -43,4 +44,5 @@ void ResetDriverGlobals() {
   ZERO_GLOBAL(mKeyNotifyLast);
   ZERO_GLOBAL(mKeyReadHook);
   // pointer/
+  ZERO_GLOBAL(mHighlightFlashPending);
 }
