@@ -25,7 +25,7 @@ add_test(NAME firmware.image_format
 
 # Groups of cases, each run in one boot in the order given. The cases are
 # the names of the table in tests/firmware/app/CaseTable.cpp.
-set(FIRMWARE_GROUPS basic keyboard_800x600 keyboard_1024x768)
+set(FIRMWARE_GROUPS basic keyboard_800x600 keyboard_1024x768 taps)
 set(FIRMWARE_GROUP_basic
   driver_image_relocated
   protocol_found
@@ -42,6 +42,11 @@ foreach(mode 800x600 1024x768)
 endforeach()
 # The case behind docs/pictures/firmware-keyboard.png (tools/firmware-screenshot.sh).
 list(APPEND FIRMWARE_GROUP_keyboard_800x600 keyboard_picture)
+# Taps on the shown keyboard, played by the helper's pointer device.
+set(FIRMWARE_GROUP_taps
+  taps_poll_at_20ms
+  taps_type_keys
+  taps_toggle_layouts)
 
 foreach(group ${FIRMWARE_GROUPS})
   set(cases ${FIRMWARE_GROUP_${group}})
@@ -57,3 +62,14 @@ foreach(group ${FIRMWARE_GROUPS})
     set_tests_properties(firmware.${case} PROPERTIES FIXTURES_REQUIRED firmware_${group} TIMEOUT 60)
   endforeach()
 endforeach()
+
+# Taps typing into the UEFI Shell: a boot of its own into the Shell, whose
+# startup.nsh runs the case (run_firmware.py shell).
+set(out ${FIRMWARE_RUN_DIR}/shell)
+add_test(NAME firmware.boot_shell
+  COMMAND ${Python3_EXECUTABLE} ${FIRMWARE_RUNNER} shell --img-dir ${FIRMWARE_IMAGE_DIR}
+          --case taps_type_into_shell --out ${out} --timeout 120)
+set_tests_properties(firmware.boot_shell PROPERTIES FIXTURES_SETUP firmware_shell TIMEOUT 200)
+add_test(NAME firmware.taps_type_into_shell
+  COMMAND ${Python3_EXECUTABLE} ${FIRMWARE_RUNNER} case --out ${out} --case taps_type_into_shell)
+set_tests_properties(firmware.taps_type_into_shell PROPERTIES FIXTURES_REQUIRED firmware_shell TIMEOUT 60)

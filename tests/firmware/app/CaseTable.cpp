@@ -19,6 +19,10 @@ VOID CaseKeyboard1024x768Compact(VOID);
 VOID CaseKeyboard1024x768MainBlock(VOID);
 VOID CaseKeyboard1024x768Symbols(VOID);
 VOID CaseKeyboardPicture(VOID);
+VOID CaseTapsPollAt20ms(VOID);
+VOID CaseTapsTypeKeys(VOID);
+VOID CaseTapsToggleLayouts(VOID);
+VOID CaseTapsTypeIntoShell(VOID);
 
 const RIG_CASE gRigCases[] = {
   { "driver_image_relocated", CaseDriverImageRelocated },
@@ -38,6 +42,10 @@ const RIG_CASE gRigCases[] = {
   { "keyboard_1024x768_main_block", CaseKeyboard1024x768MainBlock },
   { "keyboard_1024x768_symbols", CaseKeyboard1024x768Symbols },
   { "keyboard_picture", CaseKeyboardPicture },
+  { "taps_poll_at_20ms", CaseTapsPollAt20ms },
+  { "taps_type_keys", CaseTapsTypeKeys },
+  { "taps_toggle_layouts", CaseTapsToggleLayouts },
+  { "taps_type_into_shell", CaseTapsTypeIntoShell },
 };
 
 const UINTN gRigCaseCount = sizeof(gRigCases) / sizeof(gRigCases[0]);
