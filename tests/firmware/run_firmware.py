@@ -238,6 +238,22 @@ class Machine:
         self.qmp.command("screendump", filename=path)
         self.ack.sendall(b"k")
 
+    def watch(self, step, timeout):
+        """Connects, then calls step() until QEMU has exited (once more after
+        that) or the time is up; the error, or None."""
+        try:
+            self.connect()
+            while True:
+                exited = self.proc.poll() is not None
+                step()
+                if exited:
+                    return None
+                if time.time() > self.deadline:
+                    return "time-out after %d s" % timeout
+                time.sleep(0.02)
+        except Exception as exc:  # a broken rig is a failed boot, with the log
+            return "rig error: %s" % exc
+
     def finish(self):
         """Ends QEMU if it still runs; its exit code."""
         if self.proc.poll() is None:
@@ -280,30 +296,21 @@ def boot(args):
     disk = os.path.join(out, "esp.img")
     make_disk(disk, args.img_dir, cases)
     machine = Machine(out, disk, args.timeout)
-    error = None
     shots = {}
-    try:
-        machine.connect()
-        partial = b""
-        while True:
-            exited = machine.proc.poll() is not None
-            partial += machine.new_bytes(machine.debug_log)
-            *lines, partial = partial.split(b"\n")
-            for raw in lines:
-                words = raw.decode("latin-1").split()
-                if len(words) == 6 and words[:2] == ["RIG", "shot"]:
-                    case, shot, width, height = words[2], words[3], int(words[4]), int(words[5])
-                    path = os.path.join(shots_dir, "%s.%s.ppm" % (case, shot))
-                    machine.screenshot(path)
-                    shots[(case, shot)] = (path, width, height)
-            if exited:
-                break
-            if time.time() > machine.deadline:
-                error = "time-out after %d s" % args.timeout
-                break
-            time.sleep(0.02)
-    except Exception as exc:  # a broken rig is a failed boot, with the log
-        error = "rig error: %s" % exc
+    partial = [b""]
+
+    def serve_screenshots():
+        partial[0] += machine.new_bytes(machine.debug_log)
+        *lines, partial[0] = partial[0].split(b"\n")
+        for raw in lines:
+            words = raw.decode("latin-1").split()
+            if len(words) == 6 and words[:2] == ["RIG", "shot"]:
+                case, shot, width, height = words[2], words[3], int(words[4]), int(words[5])
+                path = os.path.join(shots_dir, "%s.%s.ppm" % (case, shot))
+                machine.screenshot(path)
+                shots[(case, shot)] = (path, width, height)
+
+    error = machine.watch(serve_screenshots, args.timeout)
     exit_code = machine.finish()
     result["seconds"] = round(time.time() - machine.started, 1)
     result["exit_code"] = exit_code
@@ -375,30 +382,22 @@ def shell(args):
     run(["mcopy", "-i", disk, nsh, "::/startup.nsh"])
 
     machine = Machine(out, disk, args.timeout)
-    error = None
     shot = os.path.join(shots_dir, "%s.shell.ppm" % args.case)
-    shot_taken = False
-    seen_at = None
-    text = ""
-    try:
-        machine.connect()
-        while machine.proc.poll() is None:
-            text += shell_text(machine.new_bytes(machine.serial_log))
-            if not shot_taken and token_output_seen(text, token):
-                # The console draws the line on the screen as it sends it to
-                # the serial port; give the screen a moment.
-                seen_at = round(time.time() - machine.started, 1)
-                time.sleep(0.5)
-                machine.screenshot(shot)
-                shot_taken = True
-            if time.time() > machine.deadline:
-                error = "time-out after %d s" % args.timeout
-                break
-            time.sleep(0.05)
-    except Exception as exc:  # a broken rig is a failed boot, with the log
-        error = "rig error: %s" % exc
+    state = {"text": "", "shot": False, "seen_at": None}
+
+    def shoot_when_printed():
+        state["text"] += shell_text(machine.new_bytes(machine.serial_log))
+        if not state["shot"] and token_output_seen(state["text"], token):
+            # The console draws the line on the screen as it sends it to the
+            # serial port; give the screen a moment.
+            state["seen_at"] = round(time.time() - machine.started, 1)
+            time.sleep(0.5)
+            machine.screenshot(shot)
+            state["shot"] = True
+
+    error = machine.watch(shoot_when_printed, args.timeout)
     exit_code = machine.finish()
-    text += shell_text(machine.new_bytes(machine.serial_log))
+    text, shot_taken, seen_at = state["text"], state["shot"], state["seen_at"]
     result["seconds"] = round(time.time() - machine.started, 1)
     result["exit_code"] = exit_code
     result["token"] = token

@@ -61,6 +61,7 @@ struct TAP_SCRIPT {
 
 STATIC TAP_SCRIPT mScript;
 
+// Appends one step; a full script only notes the overflow.
 STATIC VOID AddStep(TAP_SCRIPT *Script, UINT32 State, UINTN X, UINTN Y) {
   if (Script->Count >= RIG_POINTER_SCRIPT_SIZE) {
     Script->Overflow = TRUE;
@@ -72,6 +73,7 @@ STATIC VOID AddStep(TAP_SCRIPT *Script, UINT32 State, UINTN X, UINTN Y) {
   Step->Y = (UINT32)Y;
 }
 
+// Appends steps that report nothing: a pause of 20 ms each.
 STATIC VOID AddIdle(TAP_SCRIPT *Script, UINTN Steps) {
   for (UINTN Step = 0; Step < Steps; Step++) {
     AddStep(Script, STATE_IDLE, 0, 0);
@@ -82,6 +84,9 @@ STATIC VOID AddIdle(TAP_SCRIPT *Script, UINTN Steps) {
 STATIC UINTN CellCentreX(const TAP_SCRIPT *Script, UINTN Index) {
   return Script->KeyboardX + (Index % COLUMNS) * CELL_WIDTH + CELL_WIDTH / 2;
 }
+
+// The same down the screen; the symbols layout has one row fewer, so its
+// top is one row lower.
 STATIC UINTN CellCentreY(const TAP_SCRIPT *Script, UINTN Index) {
   UINTN Top = Script->Layout == 4 ? Script->FullY + CELL_HEIGHT : Script->FullY;
   return Top + (Index / COLUMNS) * CELL_HEIGHT + CELL_HEIGHT / 2;
@@ -217,6 +222,7 @@ STATIC EFI_GRAPHICS_OUTPUT_BLT_PIXEL ReadPixel(EFI_GRAPHICS_OUTPUT_PROTOCOL *Gop
   return Pixel;
 }
 
+// Blue, Green and Red equal.
 STATIC BOOLEAN SameColor(EFI_GRAPHICS_OUTPUT_BLT_PIXEL A, EFI_GRAPHICS_OUTPUT_BLT_PIXEL B) {
   return (A.Blue == B.Blue && A.Green == B.Green && A.Red == B.Red) ? TRUE : FALSE;
 }
@@ -322,6 +328,7 @@ STATIC VOID TypeKeys(TAP_RUN *Run) {
   RIG_EXPECT(ExpectConInText("!1+-=/*.,2790z\r"), "keys through the console splitter");
 }
 
+// The case around TypeKeys: at 800x600, hidden again at the end.
 VOID CaseTapsTypeKeys(VOID) {
   TAP_RUN Run;
   if (StartTapRun(&Run, TRUE)) {
