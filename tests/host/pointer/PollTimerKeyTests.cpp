@@ -167,8 +167,17 @@ TEST_F(PollTimerTest, ToggleCellsSwitchLayoutsFromInsideTheTick) {
 
   TickOnCell(POINTER_STATE_PRESSED, 48);
   EXPECT_TRUE(CellHighlighted(48)) << "the toggle cells highlight";
+  Sim::ClearCalls();
   TickOnCell(POINTER_STATE_RELEASED, 48);
   EXPECT_EQ(gSlot7Layouts, std::vector<UINTN>{LAYOUT_SYMBOLS});
+  // Inside the tick: the hide cancels this very timer, the show arms it again.
+  std::vector<std::pair<UINT32, UINT64>> TimerCalls;
+  for (const Sim::CallRecord &Call : Sim::CallsTo("SetTimer")) {
+    if (Call.Event == Private->PollTimerEvent) {
+      TimerCalls.push_back({Call.Type, Call.Value});
+    }
+  }
+  EXPECT_EQ(TimerCalls, (std::vector<std::pair<UINT32, UINT64>>{{TimerCancel, 0}, {TimerPeriodic, kTickUnits}}));
   EXPECT_EQ(Private->LayoutIndex, LAYOUT_SYMBOLS);
   EXPECT_EQ(Private->Rows, 4u);
   EXPECT_TRUE(Private->KeyboardVisible);
