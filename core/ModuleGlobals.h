@@ -49,6 +49,8 @@ struct KEY_NOTIFY_ENTRY;
   /* pointer: set while DrawButtons or KeyboardButtonAction holds the cursor hidden for its drawing; */    \
   /* a signal notification then makes no cursor call, which would bring it back mid-drawing */            \
   X(BOOLEAN, mButtonCursorHeld)                                                                            \
+  /* pointer: set by a click; the next tick removes its one-tick highlight */                              \
+  X(UINT8, mHighlightFlashPending)                                                                         \
   /* end of the list */
 
 DRIVER_GLOBALS(DECLARE_MODULE_GLOBAL)

@@ -62,6 +62,21 @@ endif()
 
 foreach(group ${FIRMWARE_GROUPS})
   set(cases ${FIRMWARE_GROUP_${group}})
+  if(group STREQUAL "shell")
+    # Each case of the Shell kind boots into the UEFI Shell on its own, whose
+    # startup.nsh starts it (run_firmware.py shell).
+    foreach(case ${cases})
+      set(out ${FIRMWARE_RUN_DIR}/shell_${case})
+      add_test(NAME firmware.boot_shell_${case}
+        COMMAND ${Python3_EXECUTABLE} ${FIRMWARE_RUNNER} shell --img-dir ${FIRMWARE_IMAGE_DIR}
+                --case ${case} --out ${out} --timeout 120)
+      set_tests_properties(firmware.boot_shell_${case} PROPERTIES FIXTURES_SETUP firmware_shell_${case} TIMEOUT 200)
+      add_test(NAME firmware.${case}
+        COMMAND ${Python3_EXECUTABLE} ${FIRMWARE_RUNNER} case --out ${out} --case ${case})
+      set_tests_properties(firmware.${case} PROPERTIES FIXTURES_REQUIRED firmware_shell_${case} TIMEOUT 60)
+    endforeach()
+    continue()
+  endif()
   list(JOIN cases "," case_list)
   set(out ${FIRMWARE_RUN_DIR}/${group})
   add_test(NAME firmware.boot_${group}

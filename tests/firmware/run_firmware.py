@@ -7,6 +7,9 @@
                requests, checks the screenshots and writes results.json. Each
                boot has a run folder of its own beside --out (OUT.run-XXXX);
                when it ends, OUT becomes a link to it;
+  shell        boots into the UEFI Shell, whose startup.nsh runs one case that
+               types a line into the Shell by taps (see shell()), in a run
+               folder of its own as boot does;
   case         reports one case of the boot OUT links to (one ctest test per case);
   check-images checks the PE32 images and their objects;
   check-reproducible builds the images again and compares them byte for byte.
@@ -24,6 +27,8 @@ import glob
 import hashlib
 import json
 import os
+import random
+import re
 import shutil
 import socket
 import struct
@@ -221,6 +226,126 @@ def publish_run(link, out):
         shutil.rmtree(path, ignore_errors=True)
 
 
+def firmware_files(qemu=None):
+    """OVMF's code and variable template and QEMU, or the names of what is missing."""
+    code = find_ovmf("OVMF32_CODE_4M.secboot.fd")
+    vars_template = find_ovmf("OVMF32_VARS_4M.fd")
+    qemu = qemu or shutil.which("qemu-system-i386")
+    missing = [n for n, p in (("OVMF32_CODE_4M.secboot.fd", code), ("OVMF32_VARS_4M.fd", vars_template),
+                              ("qemu-system-i386", qemu), ("mkfs.fat", shutil.which("mkfs.fat")),
+                              ("mcopy", shutil.which("mcopy"))) if not p]
+    return code, vars_template, qemu, missing
+
+
+class Machine:
+    """One QEMU + OVMF run on a prepared disk, with its QMP socket and the
+    acknowledgement UART; its logs are in OUT."""
+
+    def __init__(self, out, disk, timeout, qemu=None):
+        code, vars_template, qemu, _ = firmware_files(qemu)
+        self.out = out
+        vars_copy = os.path.join(out, "vars.fd")
+        shutil.copyfile(vars_template, vars_copy)
+        # Unix socket paths are short: keep them in a temporary folder.
+        self.sock_dir = tempfile.mkdtemp(prefix="osk-rig-")
+        qmp_path = os.path.join(self.sock_dir, "qmp.sock")
+        ack_path = os.path.join(self.sock_dir, "ack.sock")
+        self.debug_log = os.path.join(out, "debugcon.log")
+        self.serial_log = os.path.join(out, "serial.log")
+        cmd = [qemu, "-machine", "q35,smm=on,accel=tcg", "-m", "256", "-nodefaults",
+               "-global", "driver=cfi.pflash01,property=secure,value=on",
+               "-drive", "if=pflash,format=raw,unit=0,readonly=on,file=" + code,
+               "-drive", "if=pflash,format=raw,unit=1,file=" + vars_copy,
+               "-drive", "format=raw,file=" + disk,
+               "-net", "none", "-display", "none", "-vga", "std",
+               "-serial", "file:" + self.serial_log,
+               "-chardev", "socket,id=ack,path=%s,server=on,wait=off" % ack_path,
+               "-device", "isa-serial,chardev=ack,iobase=0x3e8,irq=5",
+               "-chardev", "file,id=dbg,path=" + self.debug_log, "-device", "isa-debugcon,iobase=0xe9,chardev=dbg",
+               "-device", "isa-debug-exit,iobase=0xf4,iosize=0x04",
+               "-qmp", "unix:%s,server=on,wait=off" % qmp_path]
+        with open(os.path.join(out, "qemu-command.txt"), "w") as f:
+            f.write(" ".join(cmd) + "\n")
+        self.timeout = timeout
+        self.started = time.time()
+        self.deadline = self.started + timeout
+        self.qemu_err = open(os.path.join(out, "qemu-stderr.log"), "wb")
+        self.proc = subprocess.Popen(cmd, stdin=subprocess.DEVNULL, stdout=self.qemu_err, stderr=self.qemu_err)
+        self.qmp = None
+        self.ack = None
+        self.seen = {}
+
+    def connect(self):
+        self.qmp = Qmp(os.path.join(self.sock_dir, "qmp.sock"), self.started + 20)
+        self.ack = connect_unix(os.path.join(self.sock_dir, "ack.sock"), self.started + 20)
+
+    def new_bytes(self, path):
+        """What a log gained since the last call."""
+        if not os.path.exists(path):
+            return b""
+        with open(path, "rb") as f:
+            f.seek(self.seen.get(path, 0))
+            data = f.read()
+        self.seen[path] = self.seen.get(path, 0) + len(data)
+        return data
+
+    def screenshot(self, path):
+        self.qmp.command("screendump", filename=path)
+        self.ack.sendall(b"k")
+
+    def watch(self, step):
+        """Connects, then calls step() until QEMU has exited (once more after
+        that) or the time is up; the error, or None."""
+        folder_gone = "the run folder %s was removed during the boot" % self.out
+        try:
+            self.connect()
+            while True:
+                exited = self.proc.poll() is not None
+                # Without its folder the run can neither hear the application
+                # nor keep its results: stop now rather than at the time-out.
+                if not os.path.isdir(self.out):
+                    return folder_gone
+                step()
+                if exited:
+                    return None
+                if time.time() > self.deadline:
+                    return "time-out after %d s" % self.timeout
+                time.sleep(0.02)
+        except Exception as exc:  # a broken rig is a failed boot, with the log
+            return folder_gone if not os.path.isdir(self.out) else "rig error: %s" % exc
+
+    def finish(self):
+        """Ends QEMU if it still runs; its exit code."""
+        if self.proc.poll() is None:
+            self.proc.kill()
+        code = self.proc.wait()
+        self.qemu_err.close()
+        shutil.rmtree(self.sock_dir, ignore_errors=True)
+        return code
+
+
+def finish_run(link, out, result, error, logs, title, count):
+    """Writes results.json into the run folder, points the --out path at it
+    and prints the verdict (with LOGS, (path, last lines) pairs, on an
+    error); 1 when the boot failed."""
+    result["boot_error"] = error
+    result["failure_logs"] = [[path, last] for path, last in logs] if error else []
+    if not os.path.isdir(out):
+        print("firmware boot %s failed: %s" % (title, error or "its run folder %s is gone" % out))
+        return 1
+    with open(os.path.join(out, "results.json"), "w") as f:
+        json.dump(result, f, indent=1)
+    publish_run(link, out)
+    if error:
+        print("firmware boot %s failed: %s" % (title, error))
+        for path, last in logs:
+            print_log(path, last)
+        return 1
+    failed = [c for c, r in result["cases"].items() if r["status"] != "pass"]
+    print("firmware boot %s: %d cases, %d failed %s" % (title, count, len(failed), " ".join(failed)))
+    return 0
+
+
 def boot(args):
     """One boot of a group of cases; 0 when it ran to its end."""
     link = os.path.abspath(args.out)
@@ -233,119 +358,150 @@ def boot(args):
     result = {"group": args.group, "cases": {}, "boot_error": None, "log": debug_log, "run": out}
 
     def finish(error, logs):
-        result["boot_error"] = error
-        result["failure_logs"] = [[path, last] for path, last in logs] if error else []
-        if not os.path.isdir(out):
-            print("firmware boot %s failed: %s" % (args.group, error or "its run folder %s is gone" % out))
-            return 1
-        with open(os.path.join(out, "results.json"), "w") as f:
-            json.dump(result, f, indent=1)
-        publish_run(link, out)
-        if error:
-            print("firmware boot %s failed: %s" % (args.group, error))
-            for path, last in logs:
-                print_log(path, last)
-            return 1
-        failed = [c for c, r in result["cases"].items() if r["status"] != "pass"]
-        print("firmware boot %s: %d cases, %d failed %s" % (args.group, len(cases), len(failed), " ".join(failed)))
-        return 0
+        return finish_run(link, out, result, error, logs, args.group, len(cases))
 
-    code = find_ovmf("OVMF32_CODE_4M.secboot.fd")
-    vars_template = find_ovmf("OVMF32_VARS_4M.fd")
-    qemu = args.qemu or shutil.which("qemu-system-i386")
-    missing = [n for n, p in (("OVMF32_CODE_4M.secboot.fd", code), ("OVMF32_VARS_4M.fd", vars_template),
-                              ("qemu-system-i386", qemu), ("mkfs.fat", shutil.which("mkfs.fat")),
-                              ("mcopy", shutil.which("mcopy"))) if not p]
+    missing = firmware_files(args.qemu)[3]
     if missing:
         parse_cases(result, cases, [], {})
         return finish("missing %s (tools/setup-machine.sh installs them)" % ", ".join(missing), [])
 
     disk = os.path.join(out, "esp.img")
-    vars_copy = os.path.join(out, "vars.fd")
     try:
         make_disk(disk, args.img_dir, cases, disk_log)
-        shutil.copyfile(vars_template, vars_copy)
+        machine = Machine(out, disk, args.timeout, args.qemu)
     except (DiskError, OSError) as exc:
         parse_cases(result, cases, [], {})
         return finish("making the disk failed: %s" % exc, [(disk_log, 40)])
-    # Unix socket paths are short: keep them in a temporary folder.
-    sock_dir = tempfile.mkdtemp(prefix="osk-rig-")
-    qmp_path = os.path.join(sock_dir, "qmp.sock")
-    ack_path = os.path.join(sock_dir, "ack.sock")
-    cmd = [qemu, "-machine", "q35,smm=on,accel=tcg", "-m", "256", "-nodefaults",
-           "-global", "driver=cfi.pflash01,property=secure,value=on",
-           "-drive", "if=pflash,format=raw,unit=0,readonly=on,file=" + code,
-           "-drive", "if=pflash,format=raw,unit=1,file=" + vars_copy,
-           "-drive", "format=raw,file=" + disk,
-           "-net", "none", "-display", "none", "-vga", "std",
-           "-serial", "file:" + os.path.join(out, "serial.log"),
-           "-chardev", "socket,id=ack,path=%s,server=on,wait=off" % ack_path,
-           "-device", "isa-serial,chardev=ack,iobase=0x3e8,irq=5",
-           "-chardev", "file,id=dbg,path=" + debug_log, "-device", "isa-debugcon,iobase=0xe9,chardev=dbg",
-           "-device", "isa-debug-exit,iobase=0xf4,iosize=0x04",
-           "-qmp", "unix:%s,server=on,wait=off" % qmp_path]
-    with open(os.path.join(out, "qemu-command.txt"), "w") as f:
-        f.write(" ".join(cmd) + "\n")
-    started = time.time()
-    deadline = started + args.timeout
-    qemu_err = open(os.path.join(out, "qemu-stderr.log"), "wb")
-    proc = subprocess.Popen(cmd, stdin=subprocess.DEVNULL, stdout=qemu_err, stderr=qemu_err)
-    error = None
     shots = {}
-    folder_gone = "the run folder %s was removed during the boot" % out
-    try:
-        qmp = Qmp(qmp_path, started + 20)
-        ack = connect_unix(ack_path, started + 20)
-        seen = 0
-        partial = b""
-        while True:
-            exited = proc.poll() is not None
-            # Without its folder the run can neither hear the application
-            # nor keep its results: stop now rather than at the time-out.
-            if not os.path.isdir(out):
-                error = folder_gone
-                break
-            data = b""
-            if os.path.exists(debug_log):
-                with open(debug_log, "rb") as f:
-                    f.seek(seen)
-                    data = f.read()
-                seen += len(data)
-            partial += data
-            *lines, partial = partial.split(b"\n")
-            for raw in lines:
-                words = raw.decode("latin-1").split()
-                if len(words) == 6 and words[:2] == ["RIG", "shot"]:
-                    case, shot, width, height = words[2], words[3], int(words[4]), int(words[5])
-                    path = os.path.join(shots_dir, "%s.%s.ppm" % (case, shot))
-                    qmp.command("screendump", filename=path)
-                    shots[(case, shot)] = (path, width, height)
-                    ack.sendall(b"k")
-            if exited:
-                break
-            if time.time() > deadline:
-                error = "time-out after %d s" % args.timeout
-                break
-            time.sleep(0.02)
-    except Exception as exc:  # a broken rig is a failed boot, with the log
-        error = folder_gone if not os.path.isdir(out) else "rig error: %s" % exc
-    if proc.poll() is None:
-        proc.kill()
-    exit_code = proc.wait()
-    qemu_err.close()
-    shutil.rmtree(sock_dir, ignore_errors=True)
-    result["seconds"] = round(time.time() - started, 1)
+    partial = [b""]
+
+    def serve_screenshots():
+        partial[0] += machine.new_bytes(debug_log)
+        *lines, partial[0] = partial[0].split(b"\n")
+        for raw in lines:
+            words = raw.decode("latin-1").split()
+            if len(words) == 6 and words[:2] == ["RIG", "shot"]:
+                case, shot, width, height = words[2], words[3], int(words[4]), int(words[5])
+                path = os.path.join(shots_dir, "%s.%s.ppm" % (case, shot))
+                machine.screenshot(path)
+                shots[(case, shot)] = (path, width, height)
+
+    error = machine.watch(serve_screenshots)
+    exit_code = machine.finish()
+    result["seconds"] = round(time.time() - machine.started, 1)
     result["exit_code"] = exit_code
 
-    log_lines = []
-    if os.path.exists(debug_log):
-        with open(debug_log, "rb") as f:
-            log_lines = f.read().decode("latin-1").splitlines()
+    log_lines = read_lines(debug_log)
     parse_cases(result, cases, log_lines, shots)
     if error is None and exit_code != EXPECTED_EXIT:
         error = "QEMU exit code %d, expected %d (the application's exit port)" % (exit_code, EXPECTED_EXIT)
     if error is None and not any(l.startswith("RIG done") for l in log_lines):
         error = "the application did not finish its cases"
+    return finish(error, [(os.path.join(out, "qemu-stderr.log"), 40), (debug_log, 200)])
+
+
+def read_lines(path):
+    if not os.path.exists(path):
+        return []
+    with open(path, "rb") as f:
+        return f.read().decode("latin-1").splitlines()
+
+
+ANSI_ESCAPE = re.compile(r"\x1b\[[0-9;?]*[A-Za-z]|\x1b[()][0-9A-Za-z]")
+
+
+def shell_text(data):
+    """The console text of the serial log: escapes dropped, CR LF as LF."""
+    return ANSI_ESCAPE.sub("", data.decode("latin-1")).replace("\r\n", "\n").replace("\r", "\n")
+
+
+def token_output_seen(text, token):
+    """The token printed on a line of its own (the Shell's echo output), not
+    only inside the typed command line."""
+    return any(line.strip() == token for line in text.split("\n"))
+
+
+def make_shell_disk(path, img_dir, case, token, log):
+    """A FAT disk without BOOTIA32.EFI, so that the built-in Shell starts and
+    runs startup.nsh: the helper and the driver come first, then a clear
+    screen, so that the keyboard is drawn over a Shell screen with room for
+    the typed line, then the application's case with the token."""
+    run(["mkfs.fat", "-C", path, "16384"], log)
+    for name in ("FirmwareTestApp.efi", "FirmwareTestHelper.efi", "OnScreenKeyboard.efi"):
+        run(["mcopy", "-i", path, os.path.join(img_dir, name), "::/" + name], log)
+    script = ["@echo -off", "fs0:", "load fs0:\\FirmwareTestHelper.efi", "load fs0:\\OnScreenKeyboard.efi", "cls",
+              "fs0:\\FirmwareTestApp.efi --shell-case %s %s" % (case, token)]
+    nsh = path + ".startup.nsh"
+    with open(nsh, "wb") as f:
+        f.write(("\r\n".join(script) + "\r\n").encode("ascii"))
+    run(["mcopy", "-i", path, nsh, "::/startup.nsh"], log)
+
+
+def shell(args):
+    """Boots into the UEFI Shell, whose startup.nsh loads the helper and the
+    driver and starts the application's case with a fresh token; the case
+    arms taps that type "echo TOKEN" into the Shell. When the token shows in
+    the Shell's output on the serial log, a screenshot is taken and
+    acknowledged, and the taps type "reset -s", which powers off."""
+    link = os.path.abspath(args.out)
+    out = new_run_folder(link)
+    shots_dir = os.path.join(out, "shots")
+    os.makedirs(shots_dir)
+    debug_log = os.path.join(out, "debugcon.log")
+    disk_log = os.path.join(out, "disk.log")
+    result = {"group": "shell", "cases": {}, "boot_error": None, "log": debug_log, "run": out}
+
+    def finish(error, logs):
+        return finish_run(link, out, result, error, logs, "shell", 1)
+
+    missing = firmware_files(args.qemu)[3]
+    if missing:
+        parse_cases(result, [args.case], [], {})
+        return finish("missing %s (tools/setup-machine.sh installs them)" % ", ".join(missing), [])
+
+    # Fresh each boot, so no earlier output can match; its digits make the
+    # taps switch layouts and back.
+    letters, digits = "abcdefghijklmnopqrstuvwxyz", "0123456789"
+    token = "tap" + "".join(random.choice(pool) for pool in (letters, digits, letters, digits, letters))
+    disk = os.path.join(out, "esp.img")
+    try:
+        make_shell_disk(disk, args.img_dir, args.case, token, disk_log)
+        machine = Machine(out, disk, args.timeout, args.qemu)
+    except (DiskError, OSError) as exc:
+        parse_cases(result, [args.case], [], {})
+        return finish("making the disk failed: %s" % exc, [(disk_log, 40)])
+    shot = os.path.join(shots_dir, "%s.shell.ppm" % args.case)
+    state = {"text": "", "shot": False, "seen_at": None}
+
+    def shoot_when_printed():
+        state["text"] += shell_text(machine.new_bytes(machine.serial_log))
+        if not state["shot"] and token_output_seen(state["text"], token):
+            # The console draws the line on the screen as it sends it to the
+            # serial port; give the screen a moment.
+            state["seen_at"] = round(time.time() - machine.started, 1)
+            time.sleep(0.5)
+            machine.screenshot(shot)
+            state["shot"] = True
+
+    error = machine.watch(shoot_when_printed)
+    exit_code = machine.finish()
+    text, shot_taken, seen_at = state["text"], state["shot"], state["seen_at"]
+    result["seconds"] = round(time.time() - machine.started, 1)
+    result["exit_code"] = exit_code
+    result["token"] = token
+
+    log_lines = read_lines(debug_log)
+    parse_cases(result, [args.case], log_lines, {(args.case, "shell"): (shot, 0, 0)} if shot_taken else {})
+    entry = result["cases"][args.case]
+    entry["lines"].append("runner: token %s, printed by the Shell at %s s" % (token, seen_at))
+    if not token_output_seen(text, token):
+        entry["problems"].append("the Shell did not print the token %s (serial.log)" % token)
+    if not shot_taken:
+        entry["problems"].append("no screenshot of the Shell screen")
+    if exit_code != 0:
+        entry["problems"].append("QEMU exit code %d, expected 0 (the typed \"reset -s\")" % exit_code)
+    if entry["status"] == "pass" and entry["problems"]:
+        entry["status"] = "fail"
     return finish(error, [(os.path.join(out, "qemu-stderr.log"), 40), (debug_log, 200)])
 
 
@@ -385,7 +541,7 @@ def parse_cases(result, cases, log_lines, shots):
             continue
         try:
             got_w, got_h, _ = read_ppm(path)
-            if (got_w, got_h) != (width, height):
+            if width and (got_w, got_h) != (width, height):
                 result["cases"][case]["problems"].append(
                     "screenshot %s is %dx%d, the firmware reported %dx%d" % (shot, got_w, got_h, width, height))
         except (OSError, ValueError) as exc:
@@ -593,6 +749,12 @@ def main():
     p.add_argument("--out", required=True)
     p.add_argument("--timeout", type=int, default=240)
     p.add_argument("--qemu", help="the emulator to run (default: qemu-system-i386 on PATH)")
+    p = sub.add_parser("shell")
+    p.add_argument("--img-dir", required=True)
+    p.add_argument("--case", required=True, help="the application's case that the Shell's startup.nsh runs")
+    p.add_argument("--out", required=True)
+    p.add_argument("--timeout", type=int, default=120)
+    p.add_argument("--qemu", help="the emulator to run (default: qemu-system-i386 on PATH)")
     p = sub.add_parser("case")
     p.add_argument("--out", required=True)
     p.add_argument("--case", required=True)
@@ -604,8 +766,9 @@ def main():
     p.add_argument("--toolchain", required=True)
     p.add_argument("--scratch-parent", required=True, help="where the second build's folder is made")
     args = parser.parse_args()
-    return {"boot": boot, "case": case, "check-images": check_images,
+    return {"boot": boot, "shell": shell, "case": case, "check-images": check_images,
             "check-reproducible": check_reproducible}[args.command](args)
+    return {"boot": boot, "shell": shell, "case": case, "check-images": check_images}[args.command](args)
 
 
 if __name__ == "__main__":

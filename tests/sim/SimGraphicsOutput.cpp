@@ -247,6 +247,20 @@ void GraphicsOutput::FillRect(UINT32 X, UINT32 Y, UINT32 Width, UINT32 Height, P
   }
 }
 
+void GraphicsOutput::WriteRect(UINT32 X, UINT32 Y, UINT32 Width, UINT32 Height, const PIXEL *Pixels, UINTN Delta) {
+  Sync();
+  if (!OnScreen(X, Y, Width, Height)) {
+    Fail("WriteRect " + RectText(X, Y, Width, Height) + " is not on the screen");
+    return;
+  }
+  size_t Stride = Delta ? Delta : static_cast<size_t>(Width) * sizeof(PIXEL);
+  const UINT8 *Bytes = reinterpret_cast<const UINT8 *>(Pixels);
+  for (UINT32 Row = 0; Row < Height; Row++) {
+    std::memcpy(&mFrame[static_cast<size_t>(Y + Row) * mFrameStride + X], Bytes + Row * Stride,
+                static_cast<size_t>(Width) * sizeof(PIXEL));
+  }
+}
+
 std::vector<PIXEL> GraphicsOutput::ReadRect(UINT32 X, UINT32 Y, UINT32 Width, UINT32 Height) {
   Sync();
   if (!OnScreen(X, Y, Width, Height)) {

@@ -82,6 +82,9 @@ public:
   void FillRect(UINT32 X, UINT32 Y, UINT32 Width, UINT32 Height, PIXEL Pixel);
   // Width x Height pixels, rows packed.
   std::vector<PIXEL> ReadRect(UINT32 X, UINT32 Y, UINT32 Width, UINT32 Height);
+  // Writes a block whose rows are Delta bytes apart (0: Width x 4), as another
+  // program drawing over the screen would.
+  void WriteRect(UINT32 X, UINT32 Y, UINT32 Width, UINT32 Height, const PIXEL *Pixels, UINTN Delta = 0);
   // True when the rectangle equals Buffer (rows of Delta bytes, 0: Width x 4),
   // compared on Blue, Green and Red, or on all four bytes. On a difference,
   // Mismatch (if given) gets the first differing pixel and the count.

@@ -3,7 +3,9 @@
 // - name: the case's name in \rig\cases.txt, the logs and ctest ("firmware.<name>");
 // - function: the case (BasicCases.cpp, KeyboardCases.cpp);
 // - boot: the ctest boot that runs it ("firmware.boot_<boot>"), its cases in
-//   the order of this list;
+//   the order of this list; "shell" is no group: each such case boots into
+//   the UEFI Shell on its own ("firmware.boot_shell_<name>"), whose
+//   startup.nsh starts it;
 // - finding: what tools/boot-in-firmware.sh reports the case as showing
 //   (command one runs the cases that have one), "" for the others.
 // CaseTable.cpp includes it; tests/firmware/Firmware.cmake and
@@ -32,4 +34,10 @@ FIRMWARE_CASE(button_signals_switch_look, CaseButtonSignalsSwitchLook, buttons, 
 FIRMWARE_CASE(escape_signal_types_esc, CaseEscapeSignalTypesEsc, buttons, "")
 FIRMWARE_CASE(keyboard_button_action_shows_hides, CaseKeyboardButtonActionShowsHides, buttons, "")
 FIRMWARE_CASE(del_zone_armed_and_ended, CaseDelZoneArmedAndEnded, buttons, "")
+FIRMWARE_CASE(taps_poll_at_20ms, CaseTapsPollAt20ms, taps, "")
+FIRMWARE_CASE(taps_type_keys, CaseTapsTypeKeys, taps, "taps type keys: the pressed key highlighted, letters, digits, symbols, Enter and Backspace read back")
+FIRMWARE_CASE(taps_toggle_layouts, CaseTapsToggleLayouts, taps, "")
+FIRMWARE_CASE(del_zone_end_stops_polling, CaseDelZoneEndStopsPolling, del_zone_polling, "")
+FIRMWARE_CASE(del_zone_release_types_delete, CaseDelZoneReleaseTypesDelete, del_zone_polling, "")
+FIRMWARE_CASE(taps_type_into_shell, CaseTapsTypeIntoShell, shell, "taps typed 'echo TOKEN' into the UEFI Shell, which printed the token, then 'reset -s'")
 // clang-format on

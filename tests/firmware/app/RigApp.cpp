@@ -1,7 +1,9 @@
 // The firmware rig's boot application (\EFI\BOOT\BOOTIA32.EFI): loads the
 // resident helper and the driver from its own volume, runs the cases named
 // in \rig\cases.txt (all of them when the file is missing) and reports each
-// on the debug console, then ends QEMU through the exit port.
+// on the debug console, then ends QEMU through the exit port. Started from
+// the UEFI Shell with "--shell-case NAME ARGUMENT" (the Shell has loaded the
+// helper and the driver), it runs that one case and returns to the Shell.
 #include "RigCases.h"
 
 RIG_SESSION gRigSession;
@@ -189,6 +191,46 @@ STATIC VOID RunCaseList(CHAR8 *List, UINTN Size, UINTN *Passed, UINTN *Failed) {
   }
 }
 
+// Copies the next word of a command line (low bytes) into Word; returns the
+// position after it. Words are separated by spaces.
+STATIC UINTN NextWord(const CHAR16 *Line, UINTN Length, UINTN Position, CHAR8 *Word, UINTN Capacity) {
+  while (Position < Length && Line[Position] == u' ') {
+    Position++;
+  }
+  UINTN Count = 0;
+  while (Position < Length && Line[Position] != u' ' && Line[Position] != 0) {
+    if (Count + 1 < Capacity) {
+      Word[Count++] = (CHAR8)Line[Position];
+    }
+    Position++;
+  }
+  Word[Count] = '\0';
+  return Position;
+}
+
+// TRUE when the command line asks for one case from the Shell: its name
+// goes to Name, the word after it to the session's argument.
+STATIC BOOLEAN ShellCaseRequested(const EFI_LOADED_IMAGE_PROTOCOL *Self, CHAR8 *Name, UINTN Capacity) {
+  if (Self->LoadOptions == NULL || Self->LoadOptionsSize < sizeof(CHAR16)) {
+    return FALSE;
+  }
+  const CHAR16 *Line = static_cast<const CHAR16 *>(Self->LoadOptions);
+  UINTN Length = Self->LoadOptionsSize / sizeof(CHAR16);
+  CHAR8 Word[64];
+  for (UINTN Position = 0; Position < Length;) {
+    Position = NextWord(Line, Length, Position, Word, sizeof(Word));
+    if (Word[0] == '\0') {
+      return FALSE;
+    }
+    if (RigStrEq(Word, "--shell-case")) {
+      Position = NextWord(Line, Length, Position, Name, Capacity);
+      NextWord(Line, Length, Position, gRigSession.ShellArgument, sizeof(gRigSession.ShellArgument));
+      return Name[0] != '\0' ? TRUE : FALSE;
+    }
+  }
+  return FALSE;
+}
+
 // Ends the run: QEMU's exit port, or a firmware shutdown where there is none.
 STATIC VOID EndRun(VOID) {
   RigOutByte(RIG_EXIT_PORT, RIG_EXIT_DONE);
@@ -209,6 +251,18 @@ extern "C" EFI_STATUS EFIAPI FirmwareTestAppEntry(EFI_HANDLE ImageHandle, EFI_SY
   }
   gRigSession.VolumeHandle = Self->DeviceHandle;
 
+  UINTN Passed = 0;
+  UINTN Failed = 0;
+  CHAR8 ShellCase[64];
+  if (ShellCaseRequested(Self, ShellCase, sizeof(ShellCase))) {
+    if (EFI_ERROR(gRigBS->LocateProtocol(&mRigControlGuid, NULL, (VOID **)&gRigSession.Control))) {
+      gRigSession.Control = NULL;
+    }
+    RunCase(ShellCase, &Passed, &Failed);
+    RigPrint("RIG shell-case done\n");
+    return EFI_SUCCESS;
+  }
+
   EFI_STATUS HelperStart = EFI_NOT_READY;
   LoadAndStart(u"\\FirmwareTestHelper.efi", &gRigSession.HelperImage, &gRigSession.HelperStatus, &HelperStart);
   if (!EFI_ERROR(gRigSession.HelperStatus)) {
@@ -223,8 +277,6 @@ extern "C" EFI_STATUS EFIAPI FirmwareTestAppEntry(EFI_HANDLE ImageHandle, EFI_SY
                &gRigSession.DriverStartStatus);
   RigPrint("RIG driver load %r start %r\n", gRigSession.DriverLoadStatus, gRigSession.DriverStartStatus);
 
-  UINTN Passed = 0;
-  UINTN Failed = 0;
   VOID *List = NULL;
   UINTN ListSize = 0;
   if (!EFI_ERROR(ReadVolumeFile(u"\\rig\\cases.txt", RIG_CASE_LIST_SIZE, &List, &ListSize))) {

@@ -27,6 +27,9 @@ struct RIG_SESSION {
   EFI_HANDLE DriverImage;
   EFI_STATUS DriverLoadStatus;
   EFI_STATUS DriverStartStatus;
+  // Started from the UEFI Shell with "--shell-case NAME ARGUMENT": the
+  // argument, else empty.
+  CHAR8 ShellArgument[64];
 };
 extern RIG_SESSION gRigSession;
 

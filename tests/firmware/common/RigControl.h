@@ -11,7 +11,8 @@
   { 0xbc742866, 0xd000, 0x4ad3, { 0x88, 0x83, 0xaa, 0xff, 0xbb, 0x27, 0x0d, 0xcc } }
 
 // One scripted pointer event: GetState reports State once (then 0 until the
-// next step), and GetPosition reports X, Y from that read on.
+// next step), and GetPosition reports X, Y from that read on. Each GetState
+// takes one step, so steps play at the poll rate; State 0 is an idle step.
 struct RIG_POINTER_STEP {
   UINT32 State;
   UINT32 X;
@@ -42,7 +43,11 @@ struct RIG_POINTER_CALL {
 };
 
 #define RIG_POINTER_LOG_SIZE    512u
-#define RIG_POINTER_SCRIPT_SIZE 64u
+#define RIG_POINTER_SCRIPT_SIZE 1024u
+// A step that GetState reports as 0 without moving on until the runner's
+// acknowledgement byte arrives on the rig's UART: the script waits there
+// while the runner takes a screenshot.
+#define RIG_POINTER_WAIT_FOR_RUNNER 0xFFFFFFFFu
 
 // What the helper's pointer device has seen, readable by the application.
 struct RIG_POINTER_STATE {

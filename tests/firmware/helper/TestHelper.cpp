@@ -120,16 +120,23 @@ STATIC EFI_STATUS EFIAPI PointerSetPointerMode(POINTER_DEVICE_PROTOCOL *This, UI
   return EFI_SUCCESS;
 }
 
-// Slot 9: each scripted state is reported once, then 0.
+// Slot 9: each scripted state is reported once, then 0; a wait step holds
+// the script until the runner acknowledges.
 STATIC EFI_STATUS EFIAPI PointerGetState(POINTER_DEVICE_PROTOCOL *This, UINT32 *State) {
   (VOID) This;
   UINT32 Reported = 0;
   EFI_TPL OldTpl = gRigBS->RaiseTPL(TPL_HIGH_LEVEL);
   if (mPointerState.ScriptNext < mPointerState.ScriptCount) {
-    const RIG_POINTER_STEP *Step = &mPointerState.Script[mPointerState.ScriptNext++];
-    Reported = Step->State;
-    mPointerState.X = Step->X;
-    mPointerState.Y = Step->Y;
+    const RIG_POINTER_STEP *Step = &mPointerState.Script[mPointerState.ScriptNext];
+    if (Step->State != RIG_POINTER_WAIT_FOR_RUNNER) {
+      mPointerState.ScriptNext++;
+      Reported = Step->State;
+      mPointerState.X = Step->X;
+      mPointerState.Y = Step->Y;
+    } else if ((RigInByte(RIG_ACK_UART_PORT + 5) & 0x01) != 0) {
+      (VOID) RigInByte(RIG_ACK_UART_PORT);
+      mPointerState.ScriptNext++;
+    }
   }
   gRigBS->RestoreTPL(OldTpl);
   LogPointerCall(RigPointerGetState, Reported, 0, 0, 0);

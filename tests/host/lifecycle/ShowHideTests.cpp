@@ -108,7 +108,7 @@ TEST_F(ShowHideTest, ShowDrawsArmsAndTellsThenHideUndoesIt) {
   EXPECT_FALSE(Sim::GetTimer(Private->PollTimerEvent).Armed);
   EXPECT_EQ(Sim::ListenerHiddenCount(), 1u);
   // The hide itself leaves the cursor alone.
-  EXPECT_EQ(Pointer->Calls().size(), 1u);
+  EXPECT_EQ(Pointer->Trace().size(), 1u);
   ASSERT_EQ(AtCalls.size(), 2u);
   EXPECT_TRUE((AtCalls[0] == AtCall{true, true, false}));
   EXPECT_TRUE((AtCalls[1] == AtCall{false, false, true}));
