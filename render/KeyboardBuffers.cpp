@@ -67,15 +67,22 @@ VOID AllocateKeyboardBuffers(ON_SCREEN_KEYBOARD_PRIVATE *Private, UINTN CellWidt
   ComputeBufferGeometry(Private, CellWidth, CellHeight);
 }
 
-// Releases everything the keyboard's drawing allocated, except LegendBuffer,
-// which lives only during a full draw.
-VOID FreeKeyboardBuffers(ON_SCREEN_KEYBOARD_PRIVATE *Private) {
+// Releases the layout copy and the three keyboard-sized buffers, whose sizes
+// follow the layout's grid; the image then holds no drawn keyboard and the
+// background no saved screen.
+VOID FreeLayoutBuffers(ON_SCREEN_KEYBOARD_PRIVATE *Private) {
   FreeAndClear((VOID **)&mCurrentKeyMap);
   FreeAndClear((VOID **)&Private->SavedBackground);
   mBackgroundSaved = FALSE;
   FreeAndClear((VOID **)&Private->ScreenCapture);
   FreeAndClear((VOID **)&Private->KeyboardImage);
   mKeyboardImageDrawn = FALSE;
+}
+
+// Releases everything the keyboard's drawing allocated, except LegendBuffer,
+// which lives only during a full draw.
+VOID FreeKeyboardBuffers(ON_SCREEN_KEYBOARD_PRIVATE *Private) {
+  FreeLayoutBuffers(Private);
   FreeAndClear((VOID **)&Private->CellBuffer);
   FreeAndClear((VOID **)&Private->WideKeyBuffer);
   for (UINTN Index = 0; Index < LETTER_KEY_COUNT; Index++) {

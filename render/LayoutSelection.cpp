@@ -32,12 +32,7 @@ EFI_STATUS EFIAPI SetLayout(ON_SCREEN_KEYBOARD_PROTOCOL *This, UINTN Layout) {
   Private->Columns = NewLayout->Columns;
   Private->Rows = NewLayout->Rows;
 
-  FreeAndClear((VOID **)&mCurrentKeyMap);
-  FreeAndClear((VOID **)&Private->SavedBackground);
-  mBackgroundSaved = FALSE;
-  FreeAndClear((VOID **)&Private->ScreenCapture);
-  FreeAndClear((VOID **)&Private->KeyboardImage);
-  mKeyboardImageDrawn = FALSE;
+  FreeLayoutBuffers(Private);
 
   Private->KeyboardHeight = Private->CellHeight * Private->Rows;
   Private->KeyboardWidth = Private->CellWidth * Private->Columns;

@@ -13,6 +13,7 @@ struct ON_SCREEN_KEYBOARD_PRIVATE;
 
 // Keyboard buffers and key cell size.
 VOID AllocateKeyboardBuffers(ON_SCREEN_KEYBOARD_PRIVATE *Private, UINTN CellWidth, UINTN CellHeight);
+VOID FreeLayoutBuffers(ON_SCREEN_KEYBOARD_PRIVATE *Private);
 VOID FreeKeyboardBuffers(ON_SCREEN_KEYBOARD_PRIVATE *Private);
 VOID QueryKeyCellSize(ON_SCREEN_KEYBOARD_PRIVATE *Private);
 
