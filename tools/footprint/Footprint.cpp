@@ -34,8 +34,10 @@ struct POOL_FIGURES {
   size_t Total() const { return BootServicesBytes + RuntimeServicesBytes; }
 };
 
+// The blocks the simulated devices hold before the driver is loaded.
 std::set<VOID *> gFirmwareBlocks;
 
+// Adds up the live blocks that are not the devices' own.
 POOL_FIGURES DriverPool() {
   POOL_FIGURES Figures;
   for (const Sim::PoolBlock &Block : Sim::LiveBlocks()) {
@@ -49,6 +51,7 @@ POOL_FIGURES DriverPool() {
   return Figures;
 }
 
+// One line of the table.
 void PrintRow(const std::string &Stage, const POOL_FIGURES &Figures) {
   std::printf("| %-38s | %6zu | %9zu | %7zu | %9zu |\n", Stage.c_str(), Figures.Blocks, Figures.BootServicesBytes,
               Figures.RuntimeServicesBytes, Figures.LargestBlock);
@@ -75,6 +78,7 @@ bool ReadImageSizes(const char *Path, size_t *FileSize, uint32_t *SizeOfImage) {
   return true;
 }
 
+// Reports why the measurement could not be made; the exit code.
 int Fail(const std::string &What) {
   std::fprintf(stderr, "osk_footprint: %s\n", What.c_str());
   return 1;
