@@ -1,6 +1,8 @@
 // The project's own definitions of the standard UEFI types, status codes,
 // tables and protocols that the driver and its test firmware use. Written
-// from the published UEFI layouts; only what is used is here.
+// from the published UEFI layouts; only what is used is here. The base types
+// and the few records that the published headers need come from
+// include/UefiBaseTypes.h, which C can include too.
 #pragma once
 
 #include "UefiBaseTypes.h"
