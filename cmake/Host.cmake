@@ -51,6 +51,9 @@ foreach(area_dir ${HOST_TEST_AREAS})
   gtest_discover_tests(host_${area}_tests TEST_PREFIX "${area}." DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
 endforeach()
 
+# The published headers compiled on their own, as C11 and as C++.
+include(${CMAKE_SOURCE_DIR}/tests/headers/Headers.cmake)
+
 # Firmware tests: the images as a sub-build and the QEMU rig.
 option(OSK_FIRMWARE_TESTS "Build the IA32 images and register the firmware tests" ON)
 if(OSK_FIRMWARE_TESTS AND EXISTS ${CMAKE_SOURCE_DIR}/tests/firmware/Firmware.cmake)

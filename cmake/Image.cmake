@@ -2,7 +2,8 @@
 #  - OnScreenKeyboard.efi: the driver, an EFI runtime driver (subsystem 12);
 #  - FirmwareTestApp.efi and FirmwareTestHelper.efi: the firmware rig's boot
 #    application and resident helper (tests/firmware), which reach the driver
-#    only through its published protocol.
+#    only through its published protocol;
+#  - OskCtl.efi: the example UEFI Shell application (examples/OskCtl), in C.
 # Every image is linked with /base:0, so the firmware has to relocate it.
 
 set(IMAGE_RUNTIME_SOURCES ${CMAKE_SOURCE_DIR}/platform/image/CompilerRuntime.cpp)
@@ -43,3 +44,13 @@ if(RIG_HELPER_SOURCES)
   target_link_options(FirmwareTestHelper PRIVATE /entry:FirmwareTestHelperEntry /subsystem:efi_boot_service_driver)
   osk_list_image_objects(FirmwareTestHelper)
 endif()
+
+# The example application: C against the published headers, with its own UEFI
+# definitions in the place of a platform's (OSK_USE_PLATFORM_UEFI_TYPES), and
+# no runtime of the project's.
+enable_language(C)
+add_executable(OskCtl ${CMAKE_SOURCE_DIR}/examples/OskCtl/OskCtl.c)
+target_include_directories(OskCtl PRIVATE ${CMAKE_SOURCE_DIR}/include ${CMAKE_SOURCE_DIR}/examples/OskCtl)
+target_compile_options(OskCtl PRIVATE -Wall -Wextra -Wpedantic -Werror)
+target_link_options(OskCtl PRIVATE /entry:OskCtlEntry /subsystem:efi_application)
+osk_list_image_objects(OskCtl)

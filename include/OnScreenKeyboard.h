@@ -3,14 +3,14 @@
 #pragma once
 
 #include "PointerDevice.h"
-#include "Uefi.h"
+#include "UefiBaseTypes.h"
 
 #define ON_SCREEN_KEYBOARD_PROTOCOL_GUID \
   { 0x96fd60f3, 0x0bc8, 0x4a11, { 0x84, 0xf1, 0x2e, 0xb1, 0xcb, 0x5b, 0xa5, 0xa3 } }
 
-extern EFI_GUID gOnScreenKeyboardProtocolGuid;
+OSK_EXTERN_C EFI_GUID gOnScreenKeyboardProtocolGuid;
 
-struct ON_SCREEN_KEYBOARD_PROTOCOL;
+typedef struct ON_SCREEN_KEYBOARD_PROTOCOL ON_SCREEN_KEYBOARD_PROTOCOL;
 typedef ON_SCREEN_KEYBOARD_PROTOCOL OSK;
 
 typedef EFI_STATUS(EFIAPI *OSK_OPERATION)(OSK *This);
@@ -46,25 +46,25 @@ struct ON_SCREEN_KEYBOARD_PROTOCOL {
   OSK_GET_KEYBOARD_IMAGE GetKeyboardImage;              // 16
   OSK_KEYBOARD_BUTTON_ACTION KeyboardButtonAction;      // 17
 };
-static_assert(sizeof(ON_SCREEN_KEYBOARD_PROTOCOL) == 72, "18 pointer-sized slots");
-static_assert(offsetof(ON_SCREEN_KEYBOARD_PROTOCOL, InitializeKeyboard) == 0 * 4, "slot 0");
-static_assert(offsetof(ON_SCREEN_KEYBOARD_PROTOCOL, EnableDelZone) == 1 * 4, "slot 1");
-static_assert(offsetof(ON_SCREEN_KEYBOARD_PROTOCOL, KeyboardReserved) == 2 * 4, "slot 2");
-static_assert(offsetof(ON_SCREEN_KEYBOARD_PROTOCOL, ShowKeyboard) == 3 * 4, "slot 3");
-static_assert(offsetof(ON_SCREEN_KEYBOARD_PROTOCOL, HideKeyboard) == 4 * 4, "slot 4");
-static_assert(offsetof(ON_SCREEN_KEYBOARD_PROTOCOL, DrawButtons) == 5 * 4, "slot 5");
-static_assert(offsetof(ON_SCREEN_KEYBOARD_PROTOCOL, UpdateSavedBackground) == 6 * 4, "slot 6");
-static_assert(offsetof(ON_SCREEN_KEYBOARD_PROTOCOL, SetLayout) == 7 * 4, "slot 7");
-static_assert(offsetof(ON_SCREEN_KEYBOARD_PROTOCOL, GetKeyboardSize) == 8 * 4, "slot 8");
-static_assert(offsetof(ON_SCREEN_KEYBOARD_PROTOCOL, SetKeyboardPosition) == 9 * 4, "slot 9");
-static_assert(offsetof(ON_SCREEN_KEYBOARD_PROTOCOL, GetKeyboardPosition) == 10 * 4, "slot 10");
-static_assert(offsetof(ON_SCREEN_KEYBOARD_PROTOCOL, SetPointerDevice) == 11 * 4, "slot 11");
-static_assert(offsetof(ON_SCREEN_KEYBOARD_PROTOCOL, KeyboardShown) == 48, "slot 12 at byte 48");
-static_assert(offsetof(ON_SCREEN_KEYBOARD_PROTOCOL, StopKeyboard) == 13 * 4, "slot 13");
-static_assert(offsetof(ON_SCREEN_KEYBOARD_PROTOCOL, SetGraphicsOutput) == 14 * 4, "slot 14");
-static_assert(offsetof(ON_SCREEN_KEYBOARD_PROTOCOL, RedrawKeyboard) == 15 * 4, "slot 15");
-static_assert(offsetof(ON_SCREEN_KEYBOARD_PROTOCOL, GetKeyboardImage) == 16 * 4, "slot 16");
-static_assert(offsetof(ON_SCREEN_KEYBOARD_PROTOCOL, KeyboardButtonAction) == 17 * 4, "slot 17");
+OSK_STATIC_ASSERT(sizeof(ON_SCREEN_KEYBOARD_PROTOCOL) == 72, "18 pointer-sized slots");
+OSK_STATIC_ASSERT(OSK_OFFSET_OF(ON_SCREEN_KEYBOARD_PROTOCOL, InitializeKeyboard) == 0 * 4, "slot 0");
+OSK_STATIC_ASSERT(OSK_OFFSET_OF(ON_SCREEN_KEYBOARD_PROTOCOL, EnableDelZone) == 1 * 4, "slot 1");
+OSK_STATIC_ASSERT(OSK_OFFSET_OF(ON_SCREEN_KEYBOARD_PROTOCOL, KeyboardReserved) == 2 * 4, "slot 2");
+OSK_STATIC_ASSERT(OSK_OFFSET_OF(ON_SCREEN_KEYBOARD_PROTOCOL, ShowKeyboard) == 3 * 4, "slot 3");
+OSK_STATIC_ASSERT(OSK_OFFSET_OF(ON_SCREEN_KEYBOARD_PROTOCOL, HideKeyboard) == 4 * 4, "slot 4");
+OSK_STATIC_ASSERT(OSK_OFFSET_OF(ON_SCREEN_KEYBOARD_PROTOCOL, DrawButtons) == 5 * 4, "slot 5");
+OSK_STATIC_ASSERT(OSK_OFFSET_OF(ON_SCREEN_KEYBOARD_PROTOCOL, UpdateSavedBackground) == 6 * 4, "slot 6");
+OSK_STATIC_ASSERT(OSK_OFFSET_OF(ON_SCREEN_KEYBOARD_PROTOCOL, SetLayout) == 7 * 4, "slot 7");
+OSK_STATIC_ASSERT(OSK_OFFSET_OF(ON_SCREEN_KEYBOARD_PROTOCOL, GetKeyboardSize) == 8 * 4, "slot 8");
+OSK_STATIC_ASSERT(OSK_OFFSET_OF(ON_SCREEN_KEYBOARD_PROTOCOL, SetKeyboardPosition) == 9 * 4, "slot 9");
+OSK_STATIC_ASSERT(OSK_OFFSET_OF(ON_SCREEN_KEYBOARD_PROTOCOL, GetKeyboardPosition) == 10 * 4, "slot 10");
+OSK_STATIC_ASSERT(OSK_OFFSET_OF(ON_SCREEN_KEYBOARD_PROTOCOL, SetPointerDevice) == 11 * 4, "slot 11");
+OSK_STATIC_ASSERT(OSK_OFFSET_OF(ON_SCREEN_KEYBOARD_PROTOCOL, KeyboardShown) == 48, "slot 12 at byte 48");
+OSK_STATIC_ASSERT(OSK_OFFSET_OF(ON_SCREEN_KEYBOARD_PROTOCOL, StopKeyboard) == 13 * 4, "slot 13");
+OSK_STATIC_ASSERT(OSK_OFFSET_OF(ON_SCREEN_KEYBOARD_PROTOCOL, SetGraphicsOutput) == 14 * 4, "slot 14");
+OSK_STATIC_ASSERT(OSK_OFFSET_OF(ON_SCREEN_KEYBOARD_PROTOCOL, RedrawKeyboard) == 15 * 4, "slot 15");
+OSK_STATIC_ASSERT(OSK_OFFSET_OF(ON_SCREEN_KEYBOARD_PROTOCOL, GetKeyboardImage) == 16 * 4, "slot 16");
+OSK_STATIC_ASSERT(OSK_OFFSET_OF(ON_SCREEN_KEYBOARD_PROTOCOL, KeyboardButtonAction) == 17 * 4, "slot 17");
 
 // Layouts of SetLayout; any other value selects LAYOUT_FULL.
 #define LAYOUT_FULL       0u

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "KeyRecord.h"
-#include "Uefi.h"
+#include "UefiBaseTypes.h"
 
 #define DISPLAY_MODE_PROTOCOL_GUID \
   { 0x8a91b1e1, 0x56c7, 0x4adc, { 0xab, 0xeb, 0x1c, 0x2c, 0xa1, 0x72, 0x9e, 0xff } }
@@ -23,41 +23,45 @@
 #define DEL_ZONE_END_PROTOCOL_GUID \
   { 0x71202eee, 0x5f53, 0x40d9, { 0xab, 0x3d, 0x9e, 0x0c, 0x26, 0xd9, 0x66, 0x57 } }
 
-extern EFI_GUID gDisplayModeProtocolGuid;
-extern EFI_GUID gLegendFontPolicyGuid;
-extern EFI_GUID gKeyboardListenerProtocolGuid;
-extern EFI_GUID gKeyReadHookProtocolGuid;
-extern EFI_GUID gButtonActiveProtocolGuid;
-extern EFI_GUID gButtonInactiveProtocolGuid;
-extern EFI_GUID gEscapeKeyProtocolGuid;
-extern EFI_GUID gDelZoneEndProtocolGuid;
+OSK_EXTERN_C EFI_GUID gDisplayModeProtocolGuid;
+OSK_EXTERN_C EFI_GUID gLegendFontPolicyGuid;
+OSK_EXTERN_C EFI_GUID gKeyboardListenerProtocolGuid;
+OSK_EXTERN_C EFI_GUID gKeyReadHookProtocolGuid;
+OSK_EXTERN_C EFI_GUID gButtonActiveProtocolGuid;
+OSK_EXTERN_C EFI_GUID gButtonInactiveProtocolGuid;
+OSK_EXTERN_C EFI_GUID gEscapeKeyProtocolGuid;
+OSK_EXTERN_C EFI_GUID gDelZoneEndProtocolGuid;
 
 // The driver calls slot 10 only, with no arguments at all, not even This.
 typedef UINTN(EFIAPI *DISPLAY_MODE_GET_DISPLAY_MODE)(VOID);
-struct DISPLAY_MODE_PROTOCOL {
+typedef struct DISPLAY_MODE_PROTOCOL {
   VOID *Reserved[10];
   DISPLAY_MODE_GET_DISPLAY_MODE GetDisplayMode;
-};
-static_assert(offsetof(DISPLAY_MODE_PROTOCOL, GetDisplayMode) == 40, "GetDisplayMode is slot 10");
+} DISPLAY_MODE_PROTOCOL;
+OSK_STATIC_ASSERT(OSK_OFFSET_OF(DISPLAY_MODE_PROTOCOL, GetDisplayMode) == 40, "GetDisplayMode is slot 10");
+OSK_STATIC_ASSERT(sizeof(DISPLAY_MODE_PROTOCOL) == 44, "display mode protocol ends at slot 10");
 
 // The display mode that forces 32x38 key cells.
 #define DISPLAY_MODE_KEY_CELLS_32X38 5u
 
 // Read as data: WordCount 16-bit words from the start are examined.
-struct LEGEND_FONT_POLICY {
+typedef struct LEGEND_FONT_POLICY {
   UINT16 Words[10];
   UINT16 WordCount;
-};
-static_assert(offsetof(LEGEND_FONT_POLICY, WordCount) == 0x14, "WordCount at byte 0x14");
+} LEGEND_FONT_POLICY;
+OSK_STATIC_ASSERT(OSK_OFFSET_OF(LEGEND_FONT_POLICY, WordCount) == 0x14, "WordCount at byte 0x14");
+OSK_STATIC_ASSERT(sizeof(LEGEND_FONT_POLICY) == 0x16, "legend font policy layout");
 
-struct KEYBOARD_LISTENER_PROTOCOL;
+typedef struct KEYBOARD_LISTENER_PROTOCOL KEYBOARD_LISTENER_PROTOCOL;
 struct KEYBOARD_LISTENER_PROTOCOL {
   EFI_STATUS(EFIAPI *OnKeyboardShown)(KEYBOARD_LISTENER_PROTOCOL *This);
   EFI_STATUS(EFIAPI *OnKeyboardHidden)(KEYBOARD_LISTENER_PROTOCOL *This);
 };
-static_assert(offsetof(KEYBOARD_LISTENER_PROTOCOL, OnKeyboardHidden) == 4, "listener layout");
+OSK_STATIC_ASSERT(OSK_OFFSET_OF(KEYBOARD_LISTENER_PROTOCOL, OnKeyboardHidden) == 4, "listener layout");
+OSK_STATIC_ASSERT(sizeof(KEYBOARD_LISTENER_PROTOCOL) == 8, "listener layout");
 
-struct KEY_READ_HOOK_PROTOCOL;
+typedef struct KEY_READ_HOOK_PROTOCOL KEY_READ_HOOK_PROTOCOL;
 struct KEY_READ_HOOK_PROTOCOL {
   EFI_STATUS(EFIAPI *OnKeyRead)(KEY_READ_HOOK_PROTOCOL *This, VIRTUAL_KEY_RECORD *Record);
 };
+OSK_STATIC_ASSERT(sizeof(KEY_READ_HOOK_PROTOCOL) == 4, "key-read hook has one slot");

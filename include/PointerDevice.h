@@ -4,12 +4,12 @@
 // rectangles.
 #pragma once
 
-#include "Uefi.h"
+#include "UefiBaseTypes.h"
 
 #define POINTER_DEVICE_PROTOCOL_GUID \
   { 0xc7a7030c, 0xc3d8, 0x45ee, { 0xbe, 0xd9, 0x5d, 0x9e, 0x76, 0x76, 0x29, 0x53 } }
 
-extern EFI_GUID gPointerDeviceProtocolGuid;
+OSK_EXTERN_C EFI_GUID gPointerDeviceProtocolGuid;
 
 // Event codes reported by GetState; every other value, 0 included, is ignored.
 #define POINTER_STATE_RELEASED  2u
@@ -18,15 +18,15 @@ extern EFI_GUID gPointerDeviceProtocolGuid;
 #define POINTER_STATE_CANCELLED 9u
 
 // Right and Bottom are one past the last column and row.
-struct BUTTON_RECT {
+typedef struct BUTTON_RECT {
   UINT32 Left;
   UINT32 Right;
   UINT32 Top;
   UINT32 Bottom;
-};
-static_assert(sizeof(BUTTON_RECT) == 16, "BUTTON_RECT layout");
+} BUTTON_RECT;
+OSK_STATIC_ASSERT(sizeof(BUTTON_RECT) == 16, "BUTTON_RECT layout");
 
-struct POINTER_DEVICE_PROTOCOL;
+typedef struct POINTER_DEVICE_PROTOCOL POINTER_DEVICE_PROTOCOL;
 
 typedef EFI_STATUS(EFIAPI *POINTER_DEVICE_UNUSED)(POINTER_DEVICE_PROTOCOL *This);
 typedef EFI_STATUS(EFIAPI *POINTER_DEVICE_SET_ZONE)(POINTER_DEVICE_PROTOCOL *This, UINT32 Left, UINT32 Top,
@@ -56,11 +56,12 @@ struct POINTER_DEVICE_PROTOCOL {
   POINTER_DEVICE_SET_RANGE SetRange;
   POINTER_DEVICE_SET_BUTTON_RECTS SetButtonRects;
 };
-static_assert(offsetof(POINTER_DEVICE_PROTOCOL, SetZone) == 0x08, "pointer device slot 2");
-static_assert(offsetof(POINTER_DEVICE_PROTOCOL, HideCursor) == 0x10, "pointer device slot 4");
-static_assert(offsetof(POINTER_DEVICE_PROTOCOL, ShowCursor) == 0x14, "pointer device slot 5");
-static_assert(offsetof(POINTER_DEVICE_PROTOCOL, GetPosition) == 0x18, "pointer device slot 6");
-static_assert(offsetof(POINTER_DEVICE_PROTOCOL, SetPointerMode) == 0x20, "pointer device slot 8");
-static_assert(offsetof(POINTER_DEVICE_PROTOCOL, GetState) == 0x24, "pointer device slot 9");
-static_assert(offsetof(POINTER_DEVICE_PROTOCOL, SetRange) == 0x2c, "pointer device slot 11");
-static_assert(offsetof(POINTER_DEVICE_PROTOCOL, SetButtonRects) == 0x30, "pointer device slot 12");
+OSK_STATIC_ASSERT(OSK_OFFSET_OF(POINTER_DEVICE_PROTOCOL, SetZone) == 0x08, "pointer device slot 2");
+OSK_STATIC_ASSERT(OSK_OFFSET_OF(POINTER_DEVICE_PROTOCOL, HideCursor) == 0x10, "pointer device slot 4");
+OSK_STATIC_ASSERT(OSK_OFFSET_OF(POINTER_DEVICE_PROTOCOL, ShowCursor) == 0x14, "pointer device slot 5");
+OSK_STATIC_ASSERT(OSK_OFFSET_OF(POINTER_DEVICE_PROTOCOL, GetPosition) == 0x18, "pointer device slot 6");
+OSK_STATIC_ASSERT(OSK_OFFSET_OF(POINTER_DEVICE_PROTOCOL, SetPointerMode) == 0x20, "pointer device slot 8");
+OSK_STATIC_ASSERT(OSK_OFFSET_OF(POINTER_DEVICE_PROTOCOL, GetState) == 0x24, "pointer device slot 9");
+OSK_STATIC_ASSERT(OSK_OFFSET_OF(POINTER_DEVICE_PROTOCOL, SetRange) == 0x2c, "pointer device slot 11");
+OSK_STATIC_ASSERT(OSK_OFFSET_OF(POINTER_DEVICE_PROTOCOL, SetButtonRects) == 0x30, "pointer device slot 12");
+OSK_STATIC_ASSERT(sizeof(POINTER_DEVICE_PROTOCOL) == 13 * 4, "pointer device has 13 slots");

@@ -1,66 +1,19 @@
 // The project's own definitions of the standard UEFI types, status codes,
 // tables and protocols that the driver and its test firmware use. Written
-// from the published UEFI layouts; only what is used is here.
+// from the published UEFI layouts; only what is used is here. The base types
+// and the few records that the published headers need come from
+// include/UefiBaseTypes.h, which C can include too.
 #pragma once
 
-#include <stddef.h>
-#include <stdint.h>
-
-// ---------------------------------------------------------------------------
-// Base types
-// ---------------------------------------------------------------------------
-typedef uint8_t   UINT8;
-typedef int8_t    INT8;
-typedef uint16_t  UINT16;
-typedef int16_t   INT16;
-typedef uint32_t  UINT32;
-typedef int32_t   INT32;
-typedef uint64_t  UINT64;
-typedef int64_t   INT64;
-typedef uintptr_t UINTN;
-typedef intptr_t  INTN;
-typedef UINT8     BOOLEAN;
-typedef char      CHAR8;
-typedef char16_t  CHAR16;
-typedef void      VOID;
-
-typedef UINTN  EFI_STATUS;
-typedef VOID  *EFI_HANDLE;
-typedef VOID  *EFI_EVENT;
-typedef UINTN  EFI_TPL;
-typedef UINT64 EFI_PHYSICAL_ADDRESS;
+#include "UefiBaseTypes.h"
 
 // 32-bit Linux aligns 64-bit members to 4 bytes, UEFI to 8: spell it out so
 // that the host build and the image agree.
 #define EFI_ALIGN64 alignas(8)
 
-#define TRUE  ((BOOLEAN)1)
-#define FALSE ((BOOLEAN)0)
-
 #ifndef NULL
 #define NULL nullptr
 #endif
-
-// IA32 UEFI uses the C calling convention, which is the default of both builds.
-#define EFIAPI
-#define IN
-#define OUT
-#define OPTIONAL
-#define CONST const
-#define STATIC static
-
-static_assert(sizeof(UINTN) == 4, "UINTN is 32 bits on IA32");
-static_assert(sizeof(VOID *) == 4, "pointers are 32 bits on IA32");
-static_assert(sizeof(BOOLEAN) == 1, "BOOLEAN is one byte");
-static_assert(sizeof(CHAR16) == 2, "CHAR16 is two bytes");
-
-struct EFI_GUID {
-  UINT32 Data1;
-  UINT16 Data2;
-  UINT16 Data3;
-  UINT8  Data4[8];
-};
-static_assert(sizeof(EFI_GUID) == 16, "EFI_GUID layout");
 
 // TRUE when the two GUIDs are the same.
 inline bool CompareGuid(const EFI_GUID *A, const EFI_GUID *B) {
@@ -275,28 +228,6 @@ static_assert(sizeof(EFI_BOOT_SERVICES) == 24 + 44 * 4, "Boot Services layout");
 // ---------------------------------------------------------------------------
 // Text input
 // ---------------------------------------------------------------------------
-struct EFI_INPUT_KEY {
-  UINT16 ScanCode;
-  CHAR16 UnicodeChar;
-};
-static_assert(sizeof(EFI_INPUT_KEY) == 4, "EFI_INPUT_KEY layout");
-
-typedef UINT8 EFI_KEY_TOGGLE_STATE;
-
-struct EFI_KEY_STATE {
-  UINT32 KeyShiftState;
-  EFI_KEY_TOGGLE_STATE KeyToggleState;
-};
-static_assert(sizeof(EFI_KEY_STATE) == 8, "EFI_KEY_STATE layout");
-static_assert(offsetof(EFI_KEY_STATE, KeyToggleState) == 4, "EFI_KEY_STATE layout");
-
-struct EFI_KEY_DATA {
-  EFI_INPUT_KEY Key;
-  EFI_KEY_STATE KeyState;
-};
-static_assert(sizeof(EFI_KEY_DATA) == 12, "EFI_KEY_DATA layout");
-static_assert(offsetof(EFI_KEY_DATA, KeyState) == 4, "EFI_KEY_DATA layout");
-
 #define EFI_SHIFT_STATE_VALID     0x80000000u
 #define EFI_RIGHT_SHIFT_PRESSED   0x00000001u
 #define EFI_LEFT_SHIFT_PRESSED    0x00000002u
@@ -430,14 +361,6 @@ static_assert(sizeof(EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL) == 40, "text output layout
 // ---------------------------------------------------------------------------
 // Graphics output
 // ---------------------------------------------------------------------------
-struct EFI_GRAPHICS_OUTPUT_BLT_PIXEL {
-  UINT8 Blue;
-  UINT8 Green;
-  UINT8 Red;
-  UINT8 Reserved;
-};
-static_assert(sizeof(EFI_GRAPHICS_OUTPUT_BLT_PIXEL) == 4, "BLT pixel layout");
-
 enum EFI_GRAPHICS_PIXEL_FORMAT {
   PixelRedGreenBlueReserved8BitPerColor,
   PixelBlueGreenRedReserved8BitPerColor,

@@ -62,6 +62,25 @@ endif()
 
 foreach(group ${FIRMWARE_GROUPS})
   set(cases ${FIRMWARE_GROUP_${group}})
+  if(group STREQUAL "shell_script")
+    # Each case of the Shell-script kind boots into the UEFI Shell on its own
+    # with the startup.nsh of its case file, which also lists the console
+    # lines expected (run_firmware.py shell-script).
+    foreach(case ${cases})
+      set(out ${FIRMWARE_RUN_DIR}/shell_script_${case})
+      set(script ${CMAKE_SOURCE_DIR}/tests/firmware/scripts/${case}.txt)
+      set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${script})
+      add_test(NAME firmware.boot_shell_script_${case}
+        COMMAND ${Python3_EXECUTABLE} ${FIRMWARE_RUNNER} shell-script --img-dir ${FIRMWARE_IMAGE_DIR}
+                --case ${case} --script ${script} --out ${out} --timeout 120)
+      set_tests_properties(firmware.boot_shell_script_${case} PROPERTIES
+        FIXTURES_SETUP firmware_shell_script_${case} TIMEOUT 200)
+      add_test(NAME firmware.${case}
+        COMMAND ${Python3_EXECUTABLE} ${FIRMWARE_RUNNER} case --out ${out} --case ${case})
+      set_tests_properties(firmware.${case} PROPERTIES FIXTURES_REQUIRED firmware_shell_script_${case} TIMEOUT 60)
+    endforeach()
+    continue()
+  endif()
   if(group STREQUAL "shell")
     # Each case of the Shell kind boots into the UEFI Shell on its own, whose
     # startup.nsh starts it (run_firmware.py shell).

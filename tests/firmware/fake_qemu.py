@@ -7,7 +7,9 @@ FAKE_QEMU_MODE says:
   finish  runs the cases of FAKE_QEMU_CASES (comma-separated), each passing,
           after FAKE_QEMU_SECONDS (default 0), then exits as the real
           application makes QEMU exit (3);
-  stall   begins the first case and then never finishes (until killed).
+  stall   begins the first case and then never finishes (until killed);
+  console writes FAKE_QEMU_CONSOLE to the serial log, as the UEFI Shell's
+          console output, then powers off as "reset -s" does (exit 0).
 """
 
 import json
@@ -74,6 +76,10 @@ def main():
     if not (qmp_ready.wait(20) and ack_ready.wait(20)):
         raise SystemExit("fake qemu: the runner did not connect")
     mode = os.environ.get("FAKE_QEMU_MODE", "finish")
+    if mode == "console":
+        with open(option(args, "-serial")[len("file:"):], "w") as serial:
+            serial.write(os.environ.get("FAKE_QEMU_CONSOLE", ""))
+        return 0
     cases = [c for c in os.environ.get("FAKE_QEMU_CASES", "").split(",") if c]
     with open(chardev_path(args, "dbg"), "w") as log:
         log.write("RIG start\n")

@@ -10,6 +10,9 @@
   shell        boots into the UEFI Shell, whose startup.nsh runs one case that
                types a line into the Shell by taps (see shell()), in a run
                folder of its own as boot does;
+  shell-script boots into the UEFI Shell with the startup.nsh of a case file
+               and checks the console lines that the file expects (see
+               shell_script()), in a run folder of its own as boot does;
   case         reports one case of the boot OUT links to (one ctest test per case);
   check-images checks the PE32 images and their objects;
   check-reproducible builds the images again and compares them byte for byte.
@@ -373,20 +376,7 @@ def boot(args):
         parse_cases(result, cases, [], {})
         return finish("making the disk failed: %s" % exc, [(disk_log, 40)])
     shots = {}
-    partial = [b""]
-
-    def serve_screenshots():
-        partial[0] += machine.new_bytes(debug_log)
-        *lines, partial[0] = partial[0].split(b"\n")
-        for raw in lines:
-            words = raw.decode("latin-1").split()
-            if len(words) == 6 and words[:2] == ["RIG", "shot"]:
-                case, shot, width, height = words[2], words[3], int(words[4]), int(words[5])
-                path = os.path.join(shots_dir, "%s.%s.ppm" % (case, shot))
-                machine.screenshot(path)
-                shots[(case, shot)] = (path, width, height)
-
-    error = machine.watch(serve_screenshots)
+    error = machine.watch(shot_server(machine, debug_log, shots_dir, shots))
     exit_code = machine.finish()
     result["seconds"] = round(time.time() - machine.started, 1)
     result["exit_code"] = exit_code
@@ -398,6 +388,25 @@ def boot(args):
     if error is None and not any(l.startswith("RIG done") for l in log_lines):
         error = "the application did not finish its cases"
     return finish(error, [(os.path.join(out, "qemu-stderr.log"), 40), (debug_log, 200)])
+
+
+def shot_server(machine, debug_log, shots_dir, shots):
+    """A watch step that answers the application's "RIG shot" requests on the
+    debug console with screenshots, noted in SHOTS by (case, shot)."""
+    partial = [b""]
+
+    def serve():
+        partial[0] += machine.new_bytes(debug_log)
+        *lines, partial[0] = partial[0].split(b"\n")
+        for raw in lines:
+            words = raw.decode("latin-1").split()
+            if len(words) == 6 and words[:2] == ["RIG", "shot"]:
+                case, shot, width, height = words[2], words[3], int(words[4]), int(words[5])
+                path = os.path.join(shots_dir, "%s.%s.ppm" % (case, shot))
+                machine.screenshot(path)
+                shots[(case, shot)] = (path, width, height)
+
+    return serve
 
 
 def read_lines(path):
@@ -419,6 +428,20 @@ def token_output_seen(text, token):
     """The token printed on a line of its own (the Shell's echo output), not
     only inside the typed command line."""
     return any(line.strip() == token for line in text.split("\n"))
+
+
+def start_shell_run(args, group):
+    """The run folder (with its shots folder) of a boot of one case, its
+    results, and the function that writes them and publishes the run."""
+    link = os.path.abspath(args.out)
+    out = new_run_folder(link)
+    os.makedirs(os.path.join(out, "shots"))
+    result = {"group": group, "cases": {}, "boot_error": None, "log": os.path.join(out, "debugcon.log"), "run": out}
+
+    def finish(error, logs):
+        return finish_run(link, out, result, error, logs, group, 1)
+
+    return out, result, finish
 
 
 def make_shell_disk(path, img_dir, case, token, log):
@@ -443,17 +466,9 @@ def shell(args):
     arms taps that type "echo TOKEN" into the Shell. When the token shows in
     the Shell's output on the serial log, a screenshot is taken and
     acknowledged, and the taps type "reset -s", which powers off."""
-    link = os.path.abspath(args.out)
-    out = new_run_folder(link)
+    out, result, finish = start_shell_run(args, "shell")
     shots_dir = os.path.join(out, "shots")
-    os.makedirs(shots_dir)
-    debug_log = os.path.join(out, "debugcon.log")
-    disk_log = os.path.join(out, "disk.log")
-    result = {"group": "shell", "cases": {}, "boot_error": None, "log": debug_log, "run": out}
-
-    def finish(error, logs):
-        return finish_run(link, out, result, error, logs, "shell", 1)
-
+    debug_log, disk_log = result["log"], os.path.join(out, "disk.log")
     missing = firmware_files(args.qemu)[3]
     if missing:
         parse_cases(result, [args.case], [], {})
@@ -503,6 +518,121 @@ def shell(args):
     if entry["status"] == "pass" and entry["problems"]:
         entry["status"] = "fail"
     return finish(error, [(os.path.join(out, "qemu-stderr.log"), 40), (debug_log, 200)])
+
+
+class ScriptError(Exception):
+    """A case file that is not made of the lines shell_script() knows."""
+
+
+def read_script(path):
+    """The Shell commands ("$ " lines) and the expected console lines ("> "
+    lines, as (line number, pattern) pairs) of a shell-script case file;
+    blank lines and "#" comments are skipped."""
+    commands, expected = [], []
+    try:
+        with open(path, encoding="ascii") as f:
+            lines = f.read().splitlines()
+    except (OSError, UnicodeDecodeError) as exc:
+        raise ScriptError("%s: %s" % (path, exc))
+    for number, line in enumerate(lines, 1):
+        if not line.strip() or line.startswith("#"):
+            continue
+        if line.startswith("$ ") and line[2:].strip():
+            commands.append(line[2:].strip())
+        elif line.startswith("> ") and line[2:].strip():
+            expected.append((number, line[2:].strip()))
+        else:
+            raise ScriptError("%s line %d: neither \"$ command\", \"> expected line\" nor a comment" % (path, number))
+    if not commands:
+        raise ScriptError("%s: no command" % path)
+    return commands, expected
+
+
+def unmatched_lines(text, expected):
+    """The expected (line number, pattern) pairs that the console text does
+    not show in their order: each pattern must match a whole line (spaces
+    around it aside) below the line the pattern before it matched; "*" in a
+    pattern stands for any characters."""
+    lines = [line.strip() for line in text.split("\n")]
+    missing, position = [], 0
+    for number, pattern in expected:
+        regex = re.compile(".*".join(re.escape(part) for part in pattern.split("*")) + r"\Z")
+        found = next((index for index in range(position, len(lines)) if regex.match(lines[index])), None)
+        if found is None:
+            missing.append((number, pattern))
+        else:
+            position = found + 1
+    return missing
+
+
+def make_script_disk(path, img_dir, commands, log):
+    """A FAT disk without BOOTIA32.EFI, with every image of IMG_DIR at its
+    root and a startup.nsh of the case's commands, ended by "reset -s"."""
+    run(["mkfs.fat", "-C", path, "16384"], log)
+    images = sorted(glob.glob(os.path.join(img_dir, "*.efi")))
+    if not images:
+        raise DiskError("no images in %s" % img_dir)
+    for image in images:
+        run(["mcopy", "-i", path, image, "::/" + os.path.basename(image)], log)
+    script = ["@echo -off", "fs0:"] + commands + ["reset -s"]
+    nsh = path + ".startup.nsh"
+    with open(nsh, "wb") as f:
+        f.write(("\r\n".join(script) + "\r\n").encode("ascii"))
+    run(["mcopy", "-i", path, nsh, "::/startup.nsh"], log)
+
+
+def shell_script(args):
+    """Boots into the UEFI Shell, whose startup.nsh runs the commands of the
+    case file (--script) and then "reset -s", which powers off. The case
+    passes when the console (the serial log) shows the file's expected lines
+    in order, QEMU exits with 0, and, if a command starts the application's
+    case of the same name ("--shell-case NAME"), that case passes; its
+    screenshot requests are answered as in a boot."""
+    out, result, finish = start_shell_run(args, "shell_script")
+    shots_dir = os.path.join(out, "shots")
+    debug_log, disk_log = result["log"], os.path.join(out, "disk.log")
+    try:
+        commands, expected = read_script(args.script)
+    except ScriptError as exc:
+        parse_cases(result, [args.case], [], {})
+        return finish("bad case file: %s" % exc, [])
+    missing = firmware_files(args.qemu)[3]
+    if missing:
+        parse_cases(result, [args.case], [], {})
+        return finish("missing %s (tools/setup-machine.sh installs them)" % ", ".join(missing), [])
+    disk = os.path.join(out, "esp.img")
+    try:
+        make_script_disk(disk, args.img_dir, commands, disk_log)
+        machine = Machine(out, disk, args.timeout, args.qemu)
+    except (DiskError, OSError) as exc:
+        parse_cases(result, [args.case], [], {})
+        return finish("making the disk failed: %s" % exc, [(disk_log, 40)])
+    shots = {}
+    error = machine.watch(shot_server(machine, debug_log, shots_dir, shots))
+    exit_code = machine.finish()
+    result["seconds"] = round(time.time() - machine.started, 1)
+    result["exit_code"] = exit_code
+
+    parse_cases(result, [args.case], read_lines(debug_log), shots)
+    entry = result["cases"][args.case]
+    starts_case = any(command.split()[-2:] == ["--shell-case", args.case] for command in commands)
+    if not starts_case and entry["status"] == "missing":
+        entry["status"] = "pass"  # the console lines alone make the verdict
+    text = ""
+    if os.path.exists(machine.serial_log):
+        with open(machine.serial_log, "rb") as f:
+            text = shell_text(f.read())
+    unmatched = unmatched_lines(text, expected)
+    entry["lines"].append("runner: %d of %d expected console lines seen in order (serial.log)" % (
+        len(expected) - len(unmatched), len(expected)))
+    for number, pattern in unmatched:
+        entry["problems"].append("%s line %d not on the console after the lines before it: %s" % (
+            os.path.basename(args.script), number, pattern))
+    if exit_code != 0:
+        entry["problems"].append("QEMU exit code %d, expected 0 (the script's \"reset -s\")" % exit_code)
+    if entry["status"] == "pass" and entry["problems"]:
+        entry["status"] = "fail"
+    return finish(error, [(os.path.join(out, "qemu-stderr.log"), 40), (machine.serial_log, 80), (debug_log, 200)])
 
 
 def parse_cases(result, cases, log_lines, shots):
@@ -653,7 +783,7 @@ def coff_sections(path):
 
 
 def check_images(args):
-    images = {"OnScreenKeyboard": 12, "FirmwareTestApp": 10, "FirmwareTestHelper": 11}
+    images = {"OnScreenKeyboard": 12, "FirmwareTestApp": 10, "FirmwareTestHelper": 11, "OskCtl": 10}
     problems = []
     for name, subsystem in images.items():
         path = os.path.join(args.img_dir, name + ".efi")
@@ -755,6 +885,13 @@ def main():
     p.add_argument("--out", required=True)
     p.add_argument("--timeout", type=int, default=120)
     p.add_argument("--qemu", help="the emulator to run (default: qemu-system-i386 on PATH)")
+    p = sub.add_parser("shell-script")
+    p.add_argument("--img-dir", required=True)
+    p.add_argument("--case", required=True, help="the case's name in the results")
+    p.add_argument("--script", required=True, help="the case file: startup.nsh commands and expected console lines")
+    p.add_argument("--out", required=True)
+    p.add_argument("--timeout", type=int, default=120)
+    p.add_argument("--qemu", help="the emulator to run (default: qemu-system-i386 on PATH)")
     p = sub.add_parser("case")
     p.add_argument("--out", required=True)
     p.add_argument("--case", required=True)
@@ -766,8 +903,8 @@ def main():
     p.add_argument("--toolchain", required=True)
     p.add_argument("--scratch-parent", required=True, help="where the second build's folder is made")
     args = parser.parse_args()
-    return {"boot": boot, "shell": shell, "case": case, "check-images": check_images,
-            "check-reproducible": check_reproducible}[args.command](args)
+    return {"boot": boot, "shell": shell, "shell-script": shell_script, "case": case,
+            "check-images": check_images, "check-reproducible": check_reproducible}[args.command](args)
     return {"boot": boot, "shell": shell, "case": case, "check-images": check_images}[args.command](args)
 
 

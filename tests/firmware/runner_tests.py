@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The firmware runner's own tests, with fake_qemu.py in QEMU's place: a boot
-whose disk cannot be made, two boots at once of one group, and a run folder
-removed during a boot."""
+whose disk cannot be made, two boots at once of one group, a run folder
+removed during a boot, and the shell-script kind's case files and console
+checks."""
 
 import glob
 import json
@@ -14,6 +15,8 @@ import time
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import run_firmware  # noqa: E402  (the shell-script kind's pure functions)
 RUNNER = os.path.join(HERE, "run_firmware.py")
 FAKE_QEMU = os.path.join(HERE, "fake_qemu.py")
 CASES = ["first_case", "second_case"]
@@ -127,6 +130,85 @@ class RunnerTest(unittest.TestCase):
         code, output = self.report("first_case")
         self.assertEqual(code, 1)
         self.assertIn("is gone", output)
+
+
+# A case file of the shell-script kind and a console that shows all it expects.
+SCRIPT = """# a comment
+$ fs0:\\OskCtl.efi status
+
+> OskCtl KeyboardShown: FALSE
+> OskCtl GetKeyboardSize: EFI_SUCCESS, * x *
+$ fs0:\\OskCtl.efi hide
+> OskCtl HideKeyboard: EFI_NOT_FOUND
+"""
+CONSOLE = ("UEFI Interactive Shell\r\n\x1b[0m\x1b[37;40mOskCtl KeyboardShown: FALSE\r\n"
+           "OskCtl GetKeyboardSize: EFI_SUCCESS, 0 x 0\r\nOskCtl HideKeyboard: EFI_NOT_FOUND  \r\n")
+
+
+class ShellScriptTest(unittest.TestCase):
+    setUp, finish, report = RunnerTest.setUp, RunnerTest.finish, RunnerTest.report
+
+    def write_script(self, text):
+        path = os.path.join(self.work, "case.txt")
+        with open(path, "w") as f:
+            f.write(text)
+        return path
+
+    def boot_script(self, script, console):
+        """Runs the shell-script kind on SCRIPT with a fake QEMU whose Shell prints CONSOLE."""
+        env = dict(os.environ, FAKE_QEMU_MODE="console", FAKE_QEMU_CONSOLE=console)
+        proc = subprocess.Popen(
+            [sys.executable, RUNNER, "shell-script", "--img-dir", self.images, "--case", "script_case",
+             "--script", self.write_script(script), "--out", self.out, "--timeout", "60", "--qemu", FAKE_QEMU],
+            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=env)
+        return self.finish(proc)
+
+    def test_the_case_passes_when_the_console_shows_every_line_in_order(self):
+        code, output = self.boot_script(SCRIPT, CONSOLE)
+        self.assertEqual(code, 0, output)
+        code, output = self.report("script_case")
+        self.assertEqual(code, 0, output)
+        self.assertIn("3 of 3 expected console lines", output)
+        with open(os.path.join(self.out, "esp.img.startup.nsh"), "rb") as f:
+            self.assertEqual(f.read(), b"@echo -off\r\nfs0:\r\nfs0:\\OskCtl.efi status\r\n"
+                                       b"fs0:\\OskCtl.efi hide\r\nreset -s\r\n")
+
+    def test_a_line_the_console_lacks_fails_the_case_by_its_line_number(self):
+        code, output = self.boot_script(SCRIPT, CONSOLE.replace("EFI_NOT_FOUND", "EFI_SUCCESS"))
+        self.assertEqual(code, 0, output)  # the boot ran; the case failed
+        code, output = self.report("script_case")
+        self.assertEqual(code, 1, output)
+        self.assertIn("case.txt line 7 not on the console", output)
+
+    def test_a_bad_case_file_is_a_boot_failure(self):
+        code, output = self.boot_script(SCRIPT + "OskCtl forgot its prefix\n", CONSOLE)
+        self.assertEqual(code, 1, output)
+        self.assertIn("case.txt line 8: neither", output)
+        self.assertNotIn("Traceback", output)
+
+
+class ConsoleMatchTest(unittest.TestCase):
+    def test_expected_lines_match_whole_lines_in_order(self):
+        console = "banner\nOskCtl A: EFI_SUCCESS\nnoise\nOskCtl B: 1 x 2\n  OskCtl C: EFI_NOT_FOUND  \nOskCtl D: a.c\n"
+        table = [
+            (["OskCtl A: EFI_SUCCESS", "OskCtl C: EFI_NOT_FOUND"], []),  # spaces around a line do not count
+            (["OskCtl C: EFI_NOT_FOUND", "OskCtl A: EFI_SUCCESS"], [2]),  # out of order
+            (["OskCtl A: EFI_SUCCESS", "OskCtl A: EFI_SUCCESS"], [2]),  # one line meets one expectation
+            (["OskCtl A: EFI"], [1]),  # the start of a line is not the line
+            (["A: EFI_SUCCESS"], [1]),  # nor its end
+            (["OskCtl B: * x *"], []),
+            (["OskCtl B: * x 3"], [1]),  # "*" does not excuse the rest
+            (["OskCtl D: a*c", "OskCtl D: abc"], [2]),  # other characters are literal
+            (["missing", "OskCtl B: 1 x 2"], [1]),  # a missing line does not hide the ones after it
+        ]
+        for patterns, missing in table:
+            expected = [(number, pattern) for number, pattern in enumerate(patterns, 1)]
+            got = [number for number, _ in run_firmware.unmatched_lines(console, expected)]
+            self.assertEqual(got, missing, patterns)
+
+    def test_the_console_text_drops_escapes_and_carriage_returns(self):
+        text = run_firmware.shell_text(CONSOLE.encode("latin-1"))
+        self.assertEqual(run_firmware.unmatched_lines(text, [(1, "OskCtl KeyboardShown: FALSE")]), [])
 
 
 if __name__ == "__main__":

@@ -6,6 +6,11 @@
 //   the order of this list; "shell" is no group: each such case boots into
 //   the UEFI Shell on its own ("firmware.boot_shell_<name>"), whose
 //   startup.nsh starts it;
+//   "shell_script" is no group either: each such case boots into the Shell
+//   on its own ("firmware.boot_shell_script_<name>") with the startup.nsh of
+//   its case file, tests/firmware/scripts/<name>.txt, which also lists the
+//   console lines expected; the script may start the function between its
+//   commands;
 // - finding: what tools/boot-in-firmware.sh reports the case as showing
 //   (command one runs the cases that have one), "" for the others.
 // CaseTable.cpp includes it; tests/firmware/Firmware.cmake and
@@ -40,4 +45,5 @@ FIRMWARE_CASE(taps_toggle_layouts, CaseTapsToggleLayouts, taps, "")
 FIRMWARE_CASE(del_zone_end_stops_polling, CaseDelZoneEndStopsPolling, del_zone_polling, "")
 FIRMWARE_CASE(del_zone_release_types_delete, CaseDelZoneReleaseTypesDelete, del_zone_polling, "")
 FIRMWARE_CASE(taps_type_into_shell, CaseTapsTypeIntoShell, shell, "taps typed 'echo TOKEN' into the UEFI Shell, which printed the token, then 'reset -s'")
+FIRMWARE_CASE(oskctl_in_shell, CaseOskCtlInShell, shell_script, "")
 // clang-format on

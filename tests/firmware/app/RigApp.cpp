@@ -97,7 +97,7 @@ VOID RigExpectShotsSame(const CHAR8 *ShotA, const CHAR8 *ShotB) {
 }
 
 // Reads a whole file of the application's volume into a new pool buffer.
-STATIC EFI_STATUS ReadVolumeFile(const CHAR16 *Path, UINTN Capacity, VOID **Data, UINTN *Size) {
+EFI_STATUS ReadVolumeFile(const CHAR16 *Path, UINTN Capacity, VOID **Data, UINTN *Size) {
   EFI_SIMPLE_FILE_SYSTEM_PROTOCOL *FileSystem = NULL;
   EFI_STATUS Status = gRigBS->HandleProtocol(gRigSession.VolumeHandle, &mFileSystemGuid, (VOID **)&FileSystem);
   if (EFI_ERROR(Status)) {

@@ -33,6 +33,10 @@ struct RIG_SESSION {
 };
 extern RIG_SESSION gRigSession;
 
+// Reads a whole file of the application's volume (Path from its root) into a
+// new pool buffer of Capacity bytes; EFI_BUFFER_TOO_SMALL when it fills it.
+EFI_STATUS ReadVolumeFile(const CHAR16 *Path, UINTN Capacity, VOID **Data, UINTN *Size);
+
 // Checks of a case; each returns FALSE after reporting the case's failure.
 BOOLEAN RigCheck(BOOLEAN Condition, const CHAR8 *What, UINTN Line);
 BOOLEAN RigCheckEqual(UINTN Actual, UINTN Expected, const CHAR8 *What, UINTN Line);
