@@ -45,4 +45,5 @@ FIRMWARE_CASE(sticky_ctrl_alt_release_at_read, CaseStickyCtrlAltReleaseAtRead, s
 FIRMWARE_CASE(sticky_shift_timer_release, CaseStickyShiftTimerRelease, sticky, "")
 FIRMWARE_CASE(key_notify_ctrl_c_s_through_splitter, CaseKeyNotifyCtrlCsThroughSplitter, sticky, "")
 FIRMWARE_CASE(taps_type_into_shell, CaseTapsTypeIntoShell, shell, "taps typed 'echo TOKEN' into the UEFI Shell, which printed the token, then 'reset -s'")
+FIRMWARE_CASE(sticky_keys_and_del_zone_into_shell, CaseStickyKeysAndDelZoneIntoShell, shell, "")
 // clang-format on

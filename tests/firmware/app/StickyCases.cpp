@@ -9,19 +9,11 @@
 
 STATIC EFI_GUID mTextInExGuid = EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL_GUID;
 
-// Cells of the full layout.
-#define CAPS_LOCK_CELL 24u
-#define SHIFT_CELL     36u
-#define CTRL_CELL      52u
-#define ALT_CELL       53u
-#define Q_CELL         13u
-#define S_CELL         26u
-#define X_CELL         38u
-#define C_CELL         39u
-
-// A cell drawn pressed (a latched modifier, a lit CapsLock) has this ring
-// inside its frame where a normal cell shows its face colour.
-STATIC const EFI_GRAPHICS_OUTPUT_BLT_PIXEL kPressedRing = { 0xFE, 0xFF, 0xFF, 0x00 };
+// Letter cells of the full layout.
+#define Q_CELL 13u
+#define S_CELL 26u
+#define X_CELL 38u
+#define C_CELL 39u
 
 STATIC TAP_SCRIPT mStickyScript;
 STATIC EFI_GRAPHICS_OUTPUT_BLT_PIXEL mCellPixels[CELL_WIDTH * CELL_HEIGHT];

@@ -139,14 +139,11 @@ VOID CaseTapsToggleLayouts(VOID) {
 // The runner finds the token in the Shell's output on the serial log.
 VOID CaseTapsTypeIntoShell(VOID) {
   const CHAR8 *Token = gRigSession.ShellArgument;
-  RIG_EXPECT(Token[0] != '\0', "a token on the command line");
   TAP_RUN Run;
-  if (!StartTapRun(&Run, FALSE)) {
-    EndTapRun(&Run);
+  TAP_SCRIPT *Script = &mScript;
+  if (!StartShellTapRun(&Run, Script)) {
     return;
   }
-  TAP_SCRIPT *Script = &mScript;
-  RIG_EXPECT(StartScript(&Run, Script), "script geometry");
   // The Shell reads keys once it is back at its prompt; keys tapped before
   // wait in the driver's ring.
   AddIdle(Script, 25);

@@ -77,6 +77,14 @@ VOID AddToggle(TAP_SCRIPT *Script) {
   Script->Layout = Script->Layout == 0 ? 4 : 0;
 }
 
+// A tap on a cell of the full layout, switching to it first if needed.
+VOID AddFullTap(TAP_SCRIPT *Script, UINTN Index) {
+  if (Script->Layout != 0) {
+    AddToggle(Script);
+  }
+  AddTap(Script, Index);
+}
+
 // Taps that type Text, switching layouts where a character needs it; FALSE
 // for a character that no cell types.
 BOOLEAN AddText(TAP_SCRIPT *Script, const CHAR8 *Text) {
@@ -140,6 +148,21 @@ BOOLEAN StartTapRun(TAP_RUN *Run, BOOLEAN SetScreen) {
                         "KEY_RECORD_PROTOCOL of the driver's handle", __LINE__) &&
          RigCheckStatus(gRigBS->HandleProtocol(ConIn, &mTextInExGuid, (VOID **)&Run->TextInEx), EFI_SUCCESS,
                         "EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL of the driver's handle", __LINE__);
+}
+
+// A case started from the UEFI Shell: its token on the command line, the
+// keyboard shown over the Shell's screen in the full layout, the script's
+// geometry; FALSE after reporting a failure.
+BOOLEAN StartShellTapRun(TAP_RUN *Run, TAP_SCRIPT *Script) {
+  RigZero(Run, sizeof(*Run));
+  if (!RigCheck(gRigSession.ShellArgument[0] != '\0' ? TRUE : FALSE, "a token on the command line", __LINE__)) {
+    return FALSE;
+  }
+  if (!StartTapRun(Run, FALSE)) {
+    EndTapRun(Run);
+    return FALSE;
+  }
+  return StartScript(Run, Script);
 }
 
 // The script geometry of the shown full layout at its default place.
