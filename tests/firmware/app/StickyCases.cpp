@@ -72,6 +72,7 @@ STATIC BOOLEAN PlayTaps(TAP_RUN *Run, TAP_SCRIPT *Script, const UINT8 *Cells, UI
   return PlayScript(Run, Script);
 }
 
+// Taps on the listed cells; a failure ends the case's steps.
 #define PLAY_TAPS(...)                                                                               \
   do {                                                                                               \
     const UINT8 Cells_[] = { __VA_ARGS__ };                                                          \
@@ -110,7 +111,7 @@ typedef VOID (*STICKY_STEPS)(TAP_RUN *Run, TAP_SCRIPT *Script);
 // Runs a case's steps on a shown keyboard whose letters carry the
 // firmware's glyphs in both cases (the helper paints them in the driver's
 // colours: this firmware's font refuses the driver's request otherwise, and
-// the letters would keep their one stored picture). Hides it again with
+// the letters would keep their stored pictures). Hides it again with
 // CapsLock off whatever the steps did, so that the next case starts from the
 // lock state of a fresh boot.
 STATIC VOID RunStickyCase(STICKY_STEPS Steps) {
