@@ -8,8 +8,8 @@
                boot has a run folder of its own beside --out (OUT.run-XXXX);
                when it ends, OUT becomes a link to it;
   shell        boots into the UEFI Shell, whose startup.nsh runs one case that
-               types a line into the Shell by taps (see shell()), in a run
-               folder of its own as boot does;
+               types lines into the Shell by taps and checks what the Shell
+               prints (see shell()), in a run folder of its own as boot does;
   shell-script boots into the UEFI Shell with the startup.nsh of a case file
                and checks the console lines that the file expects (see
                shell_script()), in a run folder of its own as boot does;
@@ -424,10 +424,25 @@ def shell_text(data):
     return ANSI_ESCAPE.sub("", data.decode("latin-1")).replace("\r\n", "\n").replace("\r", "\n")
 
 
-def token_output_seen(text, token):
-    """The token printed on a line of its own (the Shell's echo output), not
-    only inside the typed command line."""
-    return any(line.strip() == token for line in text.split("\n"))
+SHELL_EXPECT = "RIG shell-expect "
+
+
+def shell_expected(log_lines, token):
+    """The lines the Shell must print: those the case announced with "RIG
+    shell-expect TEXT", in order, else the token alone (the Shell's echo
+    output, not only the typed command line that holds it)."""
+    expected = [line[len(SHELL_EXPECT):].strip() for line in log_lines if line.startswith(SHELL_EXPECT)]
+    return expected or [token]
+
+
+def lines_printed(text, expected):
+    """How many of the expected lines the Shell printed, in order, each on a
+    line of its own."""
+    found = 0
+    for line in text.split("\n"):
+        if found < len(expected) and line.strip() == expected[found]:
+            found += 1
+    return found
 
 
 def start_shell_run(args, group):
@@ -463,9 +478,11 @@ def make_shell_disk(path, img_dir, case, token, log):
 def shell(args):
     """Boots into the UEFI Shell, whose startup.nsh loads the helper and the
     driver and starts the application's case with a fresh token; the case
-    arms taps that type "echo TOKEN" into the Shell. When the token shows in
-    the Shell's output on the serial log, a screenshot is taken and
-    acknowledged, and the taps type "reset -s", which powers off."""
+    arms taps that type "echo TOKEN" into the Shell, or lines of its own
+    whose output it announces ("RIG shell-expect TEXT"). When the token, or
+    every announced line, shows in the Shell's output on the serial log, a
+    screenshot is taken and acknowledged, and the taps type "reset -s",
+    which powers off."""
     out, result, finish = start_shell_run(args, "shell")
     shots_dir = os.path.join(out, "shots")
     debug_log, disk_log = result["log"], os.path.join(out, "disk.log")
@@ -486,11 +503,15 @@ def shell(args):
         parse_cases(result, [args.case], [], {})
         return finish("making the disk failed: %s" % exc, [(disk_log, 40)])
     shot = os.path.join(shots_dir, "%s.shell.ppm" % args.case)
-    state = {"text": "", "shot": False, "seen_at": None}
+    state = {"text": "", "log": "", "shot": False, "seen_at": None}
 
     def shoot_when_printed():
         state["text"] += shell_text(machine.new_bytes(machine.serial_log))
-        if not state["shot"] and token_output_seen(state["text"], token):
+        state["log"] += machine.new_bytes(debug_log).decode("latin-1")
+        # Only whole lines of the debug console: a half-written one would
+        # announce a shorter line than the case meant.
+        expected = shell_expected(state["log"].split("\n")[:-1], token)
+        if not state["shot"] and lines_printed(state["text"], expected) == len(expected):
             # The console draws the line on the screen as it sends it to the
             # serial port; give the screen a moment.
             state["seen_at"] = round(time.time() - machine.started, 1)
@@ -508,9 +529,16 @@ def shell(args):
     log_lines = read_lines(debug_log)
     parse_cases(result, [args.case], log_lines, {(args.case, "shell"): (shot, 0, 0)} if shot_taken else {})
     entry = result["cases"][args.case]
-    entry["lines"].append("runner: token %s, printed by the Shell at %s s" % (token, seen_at))
-    if not token_output_seen(text, token):
-        entry["problems"].append("the Shell did not print the token %s (serial.log)" % token)
+    expected = shell_expected(log_lines, token)
+    found = lines_printed(text, expected)
+    entry["lines"].append("runner: token %s, printed by the Shell at %s s" % (token, seen_at)
+                          if expected == [token] else
+                          "runner: token %s, the Shell printed %d of the %d lines expected, all by %s s" % (
+                              token, found, len(expected), seen_at))
+    if found < len(expected):
+        entry["problems"].append("the Shell did not print the token %s (serial.log)" % token if expected == [token]
+                                 else "the Shell did not print %r after the %d lines before it (serial.log)" % (
+                                     expected[found], found))
     if not shot_taken:
         entry["problems"].append("no screenshot of the Shell screen")
     if exit_code != 0:

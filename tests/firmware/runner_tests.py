@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """The firmware runner's own tests, with fake_qemu.py in QEMU's place: a boot
 whose disk cannot be made, two boots at once of one group, a run folder
-removed during a boot, and the shell-script kind's case files and console
-checks."""
+removed during a boot, the shell-script kind's case files and console
+checks, and what a Shell boot counts as printed."""
 
 import glob
 import json
@@ -209,6 +209,29 @@ class ConsoleMatchTest(unittest.TestCase):
     def test_the_console_text_drops_escapes_and_carriage_returns(self):
         text = run_firmware.shell_text(CONSOLE.encode("latin-1"))
         self.assertEqual(run_firmware.unmatched_lines(text, [(1, "OskCtl KeyboardShown: FALSE")]), [])
+
+
+class ShellOutputTest(unittest.TestCase):
+    """What the Shell boot counts as printed: announced lines in order, each
+    on a line of its own, and the token when a case announces none."""
+
+    def setUp(self):
+        sys.path.insert(0, HERE)
+        self.addCleanup(sys.path.remove, HERE)
+        import run_firmware
+        self.runner = run_firmware
+
+    def test_announced_lines_replace_the_token(self):
+        log = ["RIG case x begin", "RIG shell-expect Abc1 ", "RIG info y", "RIG shell-expect a b"]
+        self.assertEqual(self.runner.shell_expected(log, "tok"), ["Abc1", "a b"])
+        self.assertEqual(self.runner.shell_expected(["RIG case x begin"], "tok"), ["tok"])
+
+    def test_lines_count_only_whole_and_in_order(self):
+        text = "FS0:\\> echo Abc1\nAbc1\nxa b\n a b \n"
+        self.assertEqual(self.runner.lines_printed(text, ["Abc1", "a b"]), 2)
+        self.assertEqual(self.runner.lines_printed(text, ["a b", "Abc1"]), 1, "out of order")
+        self.assertEqual(self.runner.lines_printed("FS0:\\> echo Abc1\n", ["Abc1"]), 0,
+                         "only inside the command line")
 
 
 if __name__ == "__main__":

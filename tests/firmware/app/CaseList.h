@@ -44,6 +44,12 @@ FIRMWARE_CASE(taps_type_keys, CaseTapsTypeKeys, taps, "taps type keys: the press
 FIRMWARE_CASE(taps_toggle_layouts, CaseTapsToggleLayouts, taps, "")
 FIRMWARE_CASE(del_zone_end_stops_polling, CaseDelZoneEndStopsPolling, del_zone_polling, "")
 FIRMWARE_CASE(del_zone_release_types_delete, CaseDelZoneReleaseTypesDelete, del_zone_polling, "")
+FIRMWARE_CASE(sticky_shift_latch_and_read, CaseStickyShiftLatchAndRead, sticky, "")
+FIRMWARE_CASE(capslock_lights_and_letters_follow, CaseCapsLockLightsAndLettersFollow, sticky, "")
+FIRMWARE_CASE(sticky_ctrl_alt_release_at_read, CaseStickyCtrlAltReleaseAtRead, sticky, "")
+FIRMWARE_CASE(sticky_shift_timer_release, CaseStickyShiftTimerRelease, sticky, "")
+FIRMWARE_CASE(key_notify_ctrl_c_s_through_splitter, CaseKeyNotifyCtrlCsThroughSplitter, sticky, "")
 FIRMWARE_CASE(taps_type_into_shell, CaseTapsTypeIntoShell, shell, "taps typed 'echo TOKEN' into the UEFI Shell, which printed the token, then 'reset -s'")
 FIRMWARE_CASE(oskctl_in_shell, CaseOskCtlInShell, shell_script, "")
+FIRMWARE_CASE(sticky_keys_and_del_zone_into_shell, CaseStickyKeysAndDelZoneIntoShell, shell, "")
 // clang-format on

@@ -76,6 +76,11 @@ struct RIG_CONTROL_PROTOCOL {
   // Puts every graphics output into the mode of Width x Height, as a platform
   // would before drawing; EFI_NOT_FOUND when no graphics output has it.
   EFI_STATUS(EFIAPI *SetScreenMode)(RIG_CONTROL_PROTOCOL *This, UINT32 Width, UINT32 Height);
+  // OVMF's font service delivers glyphs only to a request in the system
+  // colours. On: its GetGlyph answers every request with the system font's
+  // glyph painted in the requested colours, as a platform's font would; off:
+  // as the firmware answers. EFI_NOT_FOUND without a font service.
+  EFI_STATUS(EFIAPI *PaintGlyphs)(RIG_CONTROL_PROTOCOL *This, BOOLEAN On);
 };
 
-#define RIG_CONTROL_REVISION 1u
+#define RIG_CONTROL_REVISION 2u

@@ -11,6 +11,7 @@ STATIC EFI_GUID mRigControlGuid = RIG_CONTROL_PROTOCOL_GUID;
 STATIC EFI_GUID mGraphicsOutputGuid = EFI_GRAPHICS_OUTPUT_PROTOCOL_GUID;
 STATIC EFI_GUID mSimpleTextInGuid = EFI_SIMPLE_TEXT_INPUT_PROTOCOL_GUID;
 STATIC EFI_GUID mConsoleInDeviceGuid = EFI_CONSOLE_IN_DEVICE_GUID;
+STATIC EFI_GUID mHiiFontGuid = EFI_HII_FONT_PROTOCOL_GUID;
 
 RIG_POINTER_STATE mPointerState;
 POINTER_DEVICE_PROTOCOL mPointerDevice;
@@ -236,6 +237,71 @@ STATIC EFI_STATUS EFIAPI RigSetScreenMode(RIG_CONTROL_PROTOCOL *This, UINT32 Wid
   return Result;
 }
 
+// The firmware's GetGlyph, while PaintGlyphs has taken its place.
+STATIC decltype(EFI_HII_FONT_PROTOCOL::GetGlyph) mFirmwareGetGlyph;
+STATIC EFI_HII_FONT_PROTOCOL *mPaintedFont;
+
+// A glyph pixel's Blue, Green, Red and Reserved as one word.
+STATIC UINT32 PixelWord(const EFI_GRAPHICS_OUTPUT_BLT_PIXEL &Pixel) {
+  return (UINT32)Pixel.Blue | (UINT32)Pixel.Green << 8 | (UINT32)Pixel.Red << 16 | (UINT32)Pixel.Reserved << 24;
+}
+
+// GetGlyph in PaintGlyphs' place: the system font's glyph in the system
+// colours, then its background (the colour of most of its pixels) painted
+// in the requested background and every other pixel in the foreground.
+STATIC EFI_STATUS EFIAPI PaintedGetGlyph(const EFI_HII_FONT_PROTOCOL *This, CHAR16 Char,
+                                         const EFI_FONT_DISPLAY_INFO *StringInfo, EFI_IMAGE_OUTPUT **Blt,
+                                         UINTN *Baseline) {
+  if (StringInfo == NULL) {
+    return mFirmwareGetGlyph(This, Char, StringInfo, Blt, Baseline);
+  }
+  EFI_FONT_DISPLAY_INFO System = *StringInfo;
+  System.FontInfoMask = EFI_FONT_INFO_SYS_FONT | EFI_FONT_INFO_SYS_SIZE | EFI_FONT_INFO_SYS_FORE_COLOR |
+                        EFI_FONT_INFO_SYS_BACK_COLOR;
+  EFI_STATUS Status = mFirmwareGetGlyph(This, Char, &System, Blt, Baseline);
+  if (Status != EFI_SUCCESS || Blt == NULL || *Blt == NULL || (*Blt)->Image.Bitmap == NULL) {
+    return Status;
+  }
+  EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Pixels = (*Blt)->Image.Bitmap;
+  UINTN Count = (UINTN)(*Blt)->Width * (*Blt)->Height;
+  UINTN SameAsFirst = 0;
+  for (UINTN Index = 0; Index < Count; Index++) {
+    SameAsFirst += PixelWord(Pixels[Index]) == PixelWord(Pixels[0]) ? 1 : 0;
+  }
+  // Some pixel other than the first is the background when the first one
+  // is in the minority.
+  UINT32 Background = PixelWord(Pixels[0]);
+  for (UINTN Index = 0; 2 * SameAsFirst < Count && Index < Count; Index++) {
+    if (PixelWord(Pixels[Index]) != Background) {
+      Background = PixelWord(Pixels[Index]);
+      break;
+    }
+  }
+  for (UINTN Index = 0; Index < Count; Index++) {
+    Pixels[Index] = PixelWord(Pixels[Index]) == Background ? StringInfo->BackgroundColor : StringInfo->ForegroundColor;
+  }
+  return EFI_SUCCESS;
+}
+
+// Control: puts PaintedGetGlyph into the firmware's font interface, or the
+// firmware's own GetGlyph back.
+STATIC EFI_STATUS EFIAPI RigPaintGlyphs(RIG_CONTROL_PROTOCOL *This, BOOLEAN On) {
+  (VOID) This;
+  EFI_HII_FONT_PROTOCOL *Font = mPaintedFont;
+  if (Font == NULL && EFI_ERROR(gRigBS->LocateProtocol(&mHiiFontGuid, NULL, (VOID **)&Font))) {
+    return EFI_NOT_FOUND;
+  }
+  if (On && mPaintedFont == NULL) {
+    mFirmwareGetGlyph = Font->GetGlyph;
+    Font->GetGlyph = PaintedGetGlyph;
+    mPaintedFont = Font;
+  } else if (!On && mPaintedFont != NULL) {
+    mPaintedFont->GetGlyph = mFirmwareGetGlyph;
+    mPaintedFont = NULL;
+  }
+  return EFI_SUCCESS;
+}
+
 // Text-input arrival: tags each new text-input handle as a console-input
 // device, as a platform's boot manager would, so that the firmware's console
 // splitter binds to it when its installer connects it.
@@ -283,6 +349,7 @@ extern "C" EFI_STATUS EFIAPI FirmwareTestHelperEntry(EFI_HANDLE ImageHandle, EFI
   mRigControl.Pointer = &mPointerState;
   mRigControl.ResetPointer = RigResetPointer;
   mRigControl.SetScreenMode = RigSetScreenMode;
+  mRigControl.PaintGlyphs = RigPaintGlyphs;
   RigResetPointer(&mRigControl, NULL, 0);
 
   EFI_STATUS Status = gRigBS->InstallMultipleProtocolInterfaces(&mHelperHandle, &mPointerDeviceGuid, &mPointerDevice,

@@ -301,6 +301,54 @@ TEST_F(StickyTest, CapsLockOfALayoutWithoutItsCellDrawsNothingAndShiftFollowsIt)
   EXPECT_EQ(ImageDiff(), "");
 }
 
+// SetState, from CapsLock off: a request that turns CapsLock on lights its
+// key and draws the letters upper case, one that turns it off unlights it
+// and draws them lower case, by CapsLock alone also over a latched Shift;
+// a request that leaves CapsLock as it is draws nothing.
+TEST_F(StickyTest, SetStateRedrawsCapsLockOnlyWhenItChanges) {
+  ShowLayout(LAYOUT_FULL);
+  ASSERT_EQ(mLetterKeyCount, 26u);
+  struct {
+    const char *What;
+    bool ShiftLatched;
+    EFI_KEY_TOGGLE_STATE Request;
+    bool CapsLockOn;
+    bool Drawn;
+  } const Steps[] = {
+      {"on", false, 0x84, true, true},
+      {"on again with Num Lock", false, 0x86, true, false},
+      {"off with Num Lock kept", false, 0x82, false, true},
+      {"every lock off, CapsLock already off", false, 0xC0, false, false},
+      {"on over a latched Shift", true, 0xC4, true, true},
+      {"off over a latched Shift", true, 0xC0, false, true},
+  };
+  for (const auto &Step : Steps) {
+    SCOPED_TRACE(Step.What);
+    if (Step.ShiftLatched) {
+      ReleaseModifierKeys();
+      Tap(0x2A);
+    }
+    ClearLogs();
+    EFI_KEY_TOGGLE_STATE Request = Step.Request;
+    ASSERT_EQ(mVirtualConIn.TextInEx.SetState(&mVirtualConIn.TextInEx, &Request), EFI_SUCCESS);
+    EXPECT_EQ((LiveToggle() & EFI_CAPS_LOCK_ACTIVE) != 0, Step.CapsLockOn);
+    EXPECT_EQ(CellDiff(kCapsLockCell, Step.CapsLockOn ? mCapsLockOnKeyImage : mCapsLockKeyImage, Step.CapsLockOn),
+              "");
+    if (Step.Drawn) {
+      EXPECT_EQ(DrawSequence(), "HBS") << "one redraw with the cursor off the screen";
+      EXPECT_EQ(LettersDiff(Step.CapsLockOn), "");
+      EXPECT_EQ(ImageDiff(), "");
+    } else {
+      EXPECT_TRUE(Seen.empty()) << "drawn although CapsLock did not change";
+      EXPECT_TRUE(Pointer.Calls().empty());
+    }
+    if (Step.ShiftLatched) {
+      EXPECT_EQ(CellDiff(kShiftCell, mShiftLatchedKeyImage, true), "") << "Shift stays latched";
+      EXPECT_EQ(LiveShift(), kValid | EFI_LEFT_SHIFT_PRESSED);
+    }
+  }
+}
+
 // A letter whose lower-case glyph fails keeps its stored picture and fills
 // no record; the next letters fill the records from there, so the last one
 // is either never filled (a middle letter failed) or half made (the last).
