@@ -51,6 +51,13 @@ foreach(area_dir ${HOST_TEST_AREAS})
   gtest_discover_tests(host_${area}_tests TEST_PREFIX "${area}." DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
 endforeach()
 
+# The QEMU platform pointer's report parsing and state machine are pure
+# code; its tests (tests/host/tablet) compile them in.
+if(TARGET host_tablet_tests)
+  target_sources(host_tablet_tests PRIVATE ${CMAKE_SOURCE_DIR}/platform/qemu-tablet/TabletReport.cpp
+                 ${CMAKE_SOURCE_DIR}/platform/qemu-tablet/TabletState.cpp)
+endif()
+
 # The published headers compiled on their own, as C11 and as C++.
 include(${CMAKE_SOURCE_DIR}/tests/headers/Headers.cmake)
 

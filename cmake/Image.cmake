@@ -3,7 +3,9 @@
 #  - FirmwareTestApp.efi and FirmwareTestHelper.efi: the firmware rig's boot
 #    application and resident helper (tests/firmware), which reach the driver
 #    only through its published protocol;
-#  - OskCtl.efi: the example UEFI Shell application (examples/OskCtl), in C.
+#  - OskCtl.efi: the example UEFI Shell application (examples/OskCtl), in C;
+#  - QemuTabletPointer.efi: the QEMU platform's pointer device on the emulated
+#    USB tablet (platform/qemu-tablet), a boot-service driver.
 # Every image is linked with /base:0, so the firmware has to relocate it.
 
 set(IMAGE_RUNTIME_SOURCES ${CMAKE_SOURCE_DIR}/platform/image/CompilerRuntime.cpp)
@@ -21,6 +23,14 @@ target_include_directories(OnScreenKeyboard PRIVATE ${DRIVER_INCLUDE_DIRS})
 target_compile_options(OnScreenKeyboard PRIVATE ${DRIVER_WARNINGS})
 target_link_options(OnScreenKeyboard PRIVATE /entry:OnScreenKeyboardImageEntry /subsystem:efi_runtime_driver)
 osk_list_image_objects(OnScreenKeyboard)
+
+file(GLOB QEMU_TABLET_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/qemu-tablet/*.cpp)
+add_executable(QemuTabletPointer ${QEMU_TABLET_SOURCES} ${CMAKE_SOURCE_DIR}/platform/uefi/UefiGlobals.cpp
+               ${IMAGE_RUNTIME_SOURCES})
+target_include_directories(QemuTabletPointer PRIVATE ${DRIVER_INCLUDE_DIRS})
+target_compile_options(QemuTabletPointer PRIVATE ${DRIVER_WARNINGS})
+target_link_options(QemuTabletPointer PRIVATE /entry:QemuTabletPointerEntry /subsystem:efi_boot_service_driver)
+osk_list_image_objects(QemuTabletPointer)
 
 # The firmware rig's images: one source folder each, plus the rig's shared code.
 set(RIG_DIR ${CMAKE_SOURCE_DIR}/tests/firmware)

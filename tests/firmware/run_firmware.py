@@ -811,7 +811,8 @@ def coff_sections(path):
 
 
 def check_images(args):
-    images = {"OnScreenKeyboard": 12, "FirmwareTestApp": 10, "FirmwareTestHelper": 11, "OskCtl": 10}
+    images = {"OnScreenKeyboard": 12, "FirmwareTestApp": 10, "FirmwareTestHelper": 11, "OskCtl": 10,
+              "QemuTabletPointer": 11}
     problems = []
     for name, subsystem in images.items():
         path = os.path.join(args.img_dir, name + ".efi")
