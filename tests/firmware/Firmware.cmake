@@ -81,18 +81,19 @@ foreach(group ${FIRMWARE_GROUPS})
     endforeach()
     continue()
   endif()
-  if(group STREQUAL "shell")
-    # Each case of the Shell kind boots into the UEFI Shell on its own, whose
-    # startup.nsh starts it (run_firmware.py shell).
+  if(group STREQUAL "shell" OR group STREQUAL "tablet")
+    # Each case of the Shell and tablet kinds boots into the UEFI Shell on its
+    # own, whose startup.nsh starts it (run_firmware.py shell, tablet).
     foreach(case ${cases})
-      set(out ${FIRMWARE_RUN_DIR}/shell_${case})
-      add_test(NAME firmware.boot_shell_${case}
-        COMMAND ${Python3_EXECUTABLE} ${FIRMWARE_RUNNER} shell --img-dir ${FIRMWARE_IMAGE_DIR}
+      set(out ${FIRMWARE_RUN_DIR}/${group}_${case})
+      add_test(NAME firmware.boot_${group}_${case}
+        COMMAND ${Python3_EXECUTABLE} ${FIRMWARE_RUNNER} ${group} --img-dir ${FIRMWARE_IMAGE_DIR}
                 --case ${case} --out ${out} --timeout 120)
-      set_tests_properties(firmware.boot_shell_${case} PROPERTIES FIXTURES_SETUP firmware_shell_${case} TIMEOUT 200)
+      set_tests_properties(firmware.boot_${group}_${case} PROPERTIES FIXTURES_SETUP firmware_${group}_${case}
+                           TIMEOUT 200)
       add_test(NAME firmware.${case}
         COMMAND ${Python3_EXECUTABLE} ${FIRMWARE_RUNNER} case --out ${out} --case ${case})
-      set_tests_properties(firmware.${case} PROPERTIES FIXTURES_REQUIRED firmware_shell_${case} TIMEOUT 60)
+      set_tests_properties(firmware.${case} PROPERTIES FIXTURES_REQUIRED firmware_${group}_${case} TIMEOUT 60)
     endforeach()
     continue()
   endif()

@@ -13,6 +13,9 @@
   shell-script boots into the UEFI Shell with the startup.nsh of a case file
                and checks the console lines that the file expects (see
                shell_script()), in a run folder of its own as boot does;
+  tablet       boots into the UEFI Shell with QEMU's USB tablet and the QEMU
+               platform pointer; the runner clicks a line into the Shell
+               through the tablet (see tablet());
   case         reports one case of the boot OUT links to (one ctest test per case);
   check-images checks the PE32 images and their objects;
   check-reproducible builds the images again and compares them byte for byte.
@@ -39,6 +42,8 @@ import subprocess
 import sys
 import tempfile
 import time
+
+import tablet_taps
 
 EXPECTED_EXIT = 3
 OVMF_DIRS = ["/usr/share/OVMF", "/usr/share/ovmf"]
@@ -244,7 +249,7 @@ class Machine:
     """One QEMU + OVMF run on a prepared disk, with its QMP socket and the
     acknowledgement UART; its logs are in OUT."""
 
-    def __init__(self, out, disk, timeout, qemu=None):
+    def __init__(self, out, disk, timeout, qemu=None, devices=()):
         code, vars_template, qemu, _ = firmware_files(qemu)
         self.out = out
         vars_copy = os.path.join(out, "vars.fd")
@@ -266,7 +271,7 @@ class Machine:
                "-device", "isa-serial,chardev=ack,iobase=0x3e8,irq=5",
                "-chardev", "file,id=dbg,path=" + self.debug_log, "-device", "isa-debugcon,iobase=0xe9,chardev=dbg",
                "-device", "isa-debug-exit,iobase=0xf4,iosize=0x04",
-               "-qmp", "unix:%s,server=on,wait=off" % qmp_path]
+               "-qmp", "unix:%s,server=on,wait=off" % qmp_path] + list(devices)
         with open(os.path.join(out, "qemu-command.txt"), "w") as f:
             f.write(" ".join(cmd) + "\n")
         self.timeout = timeout
@@ -663,6 +668,113 @@ def shell_script(args):
     return finish(error, [(os.path.join(out, "qemu-stderr.log"), 40), (machine.serial_log, 80), (debug_log, 200)])
 
 
+TABLET_DEVICES = ["-device", "qemu-xhci", "-device", "usb-tablet"]
+TABLET_PLACE = re.compile(r"^RIG tablet keyboard (\d+) (\d+) screen (\d+) (\d+)$")
+SHELL_PROMPT = "FS0:\\>"
+
+
+def make_tablet_disk(path, img_dir, case, log):
+    """A FAT disk for the built-in Shell: startup.nsh loads the QEMU platform
+    pointer and the driver (no rig helper), clears the screen and starts the
+    application's case, which shows the keyboard."""
+    run(["mkfs.fat", "-C", path, "16384"], log)
+    for name in ("FirmwareTestApp.efi", "QemuTabletPointer.efi", "OnScreenKeyboard.efi"):
+        run(["mcopy", "-i", path, os.path.join(img_dir, name), "::/" + name], log)
+    script = ["@echo -off", "fs0:", "load fs0:\\QemuTabletPointer.efi", "load fs0:\\OnScreenKeyboard.efi", "cls",
+              "fs0:\\FirmwareTestApp.efi --shell-case %s" % case]
+    nsh = path + ".startup.nsh"
+    with open(nsh, "wb") as f:
+        f.write(("\r\n".join(script) + "\r\n").encode("ascii"))
+    run(["mcopy", "-i", path, nsh, "::/startup.nsh"], log)
+
+
+def tablet(args):
+    """Boots into the UEFI Shell with QEMU's USB tablet; the case shows the
+    keyboard and prints its place. Once the Shell is back at its prompt the
+    runner clicks "echo TOKEN" and Enter through the tablet (QMP), waits for
+    the token in the Shell's output on the serial log, takes a screenshot,
+    and clicks "reset -s" and Enter, which powers off."""
+    out, result, finish = start_shell_run(args, "tablet")
+    shots_dir = os.path.join(out, "shots")
+    debug_log, disk_log = result["log"], os.path.join(out, "disk.log")
+    missing = firmware_files(args.qemu)[3]
+    if missing:
+        parse_cases(result, [args.case], [], {})
+        return finish("missing %s (tools/setup-machine.sh installs them)" % ", ".join(missing), [])
+
+    # Fresh each boot; its digits make the clicks switch layouts and back.
+    letters, digits = "abcdefghijklmnopqrstuvwxyz", "0123456789"
+    token = "usb" + "".join(random.choice(pool) for pool in (letters, digits, letters, digits, letters))
+    disk = os.path.join(out, "esp.img")
+    try:
+        make_tablet_disk(disk, args.img_dir, args.case, disk_log)
+        machine = Machine(out, disk, args.timeout, args.qemu, TABLET_DEVICES)
+    except (DiskError, OSError) as exc:
+        parse_cases(result, [args.case], [], {})
+        return finish("making the disk failed: %s" % exc, [(disk_log, 40)])
+    shot = os.path.join(shots_dir, "%s.shell.ppm" % args.case)
+    state = {"debug": "", "text": "", "place": None, "phase": "showing", "times": {}}
+
+    def elapsed():
+        return round(time.time() - machine.started, 1)
+
+    def drive():
+        state["debug"] += machine.new_bytes(debug_log).decode("latin-1")
+        state["text"] += shell_text(machine.new_bytes(machine.serial_log))
+        if state["phase"] == "showing":
+            for line in state["debug"].splitlines():
+                match = TABLET_PLACE.match(line.strip())
+                if match:
+                    state["place"] = tuple(int(v) for v in match.groups())
+            # The Shell reads keys once it is back at its prompt, which it
+            # shows only when startup.nsh has ended (echo is off).
+            if "RIG shell-case done" not in state["debug"] or state["place"] is None or \
+                    SHELL_PROMPT not in state["text"]:
+                return
+            x, y, width, height = state["place"]
+            state["tablet"] = tablet_taps.Tablet(machine.qmp, width, height)
+            state["times"]["typing"] = elapsed()
+            state["layout"] = state["tablet"].type_text("echo %s\r" % token, x, y)
+            state["phase"] = "typed"
+        elif state["phase"] == "typed" and lines_printed(state["text"], [token]) == 1:
+            state["times"]["printed"] = elapsed()
+            # The console draws the line on the screen as it sends it to the
+            # serial port; give the screen a moment.
+            time.sleep(0.5)
+            machine.qmp.command("screendump", filename=shot)
+            x, y = state["place"][:2]
+            state["tablet"].type_text("reset -s\r", x, y, state["layout"])
+            state["phase"] = "reset"
+
+    error = machine.watch(drive)
+    exit_code = machine.finish()
+    result["seconds"] = round(time.time() - machine.started, 1)
+    result["exit_code"] = exit_code
+    result["token"] = token
+
+    log_lines = read_lines(debug_log)
+    shot_taken = os.path.exists(shot)
+    parse_cases(result, [args.case], log_lines, {(args.case, "shell"): (shot, 0, 0)} if shot_taken else {})
+    entry = result["cases"][args.case]
+    times = state["times"]
+    entry["lines"].append("runner: token %s, clicks from %s s, printed by the Shell at %s s" % (
+        token, times.get("typing"), times.get("printed")))
+    if state["place"] is None:
+        entry["problems"].append("the case printed no keyboard place (RIG tablet keyboard ...)")
+    elif "typing" not in times:
+        entry["problems"].append("the Shell showed no prompt after the case (serial.log)")
+    if lines_printed(state["text"], [token]) != 1:
+        entry["problems"].append("the Shell did not print the token %s (serial.log)" % token)
+    if not shot_taken:
+        entry["problems"].append("no screenshot of the Shell screen")
+    if exit_code != 0:
+        entry["problems"].append("QEMU exit code %d, expected 0 (the clicked \"reset -s\")" % exit_code)
+    if entry["status"] == "pass" and entry["problems"]:
+        entry["status"] = "fail"
+    return finish(error, [(os.path.join(out, "qemu-stderr.log"), 40), (debug_log, 200),
+                          (machine.serial_log, 40)])
+
+
 def parse_cases(result, cases, log_lines, shots):
     """Per case: its log lines, the application's verdict, the screenshot checks."""
     for case in cases:
@@ -921,6 +1033,12 @@ def main():
     p.add_argument("--out", required=True)
     p.add_argument("--timeout", type=int, default=120)
     p.add_argument("--qemu", help="the emulator to run (default: qemu-system-i386 on PATH)")
+    p = sub.add_parser("tablet")
+    p.add_argument("--img-dir", required=True)
+    p.add_argument("--case", required=True, help="the application's case that shows the keyboard")
+    p.add_argument("--out", required=True)
+    p.add_argument("--timeout", type=int, default=120)
+    p.add_argument("--qemu", help="the emulator to run (default: qemu-system-i386 on PATH)")
     p = sub.add_parser("case")
     p.add_argument("--out", required=True)
     p.add_argument("--case", required=True)
@@ -932,7 +1050,7 @@ def main():
     p.add_argument("--toolchain", required=True)
     p.add_argument("--scratch-parent", required=True, help="where the second build's folder is made")
     args = parser.parse_args()
-    return {"boot": boot, "shell": shell, "shell-script": shell_script, "case": case,
+    return {"boot": boot, "shell": shell, "shell-script": shell_script, "tablet": tablet, "case": case,
             "check-images": check_images, "check-reproducible": check_reproducible}[args.command](args)
     return {"boot": boot, "shell": shell, "case": case, "check-images": check_images}[args.command](args)
 

@@ -5,7 +5,9 @@
 // - boot: the ctest boot that runs it ("firmware.boot_<boot>"), its cases in
 //   the order of this list; "shell" is no group: each such case boots into
 //   the UEFI Shell on its own ("firmware.boot_shell_<name>"), whose
-//   startup.nsh starts it;
+//   startup.nsh starts it; "tablet" likewise, with QemuTabletPointer.efi
+//   instead of the rig's helper ("firmware.boot_tablet_<name>"), the runner
+//   clicking through QEMU's USB tablet;
 //   "shell_script" is no group either: each such case boots into the Shell
 //   on its own ("firmware.boot_shell_script_<name>") with the startup.nsh of
 //   its case file, tests/firmware/scripts/<name>.txt, which also lists the
@@ -52,4 +54,5 @@ FIRMWARE_CASE(key_notify_ctrl_c_s_through_splitter, CaseKeyNotifyCtrlCsThroughSp
 FIRMWARE_CASE(taps_type_into_shell, CaseTapsTypeIntoShell, shell, "taps typed 'echo TOKEN' into the UEFI Shell, which printed the token, then 'reset -s'")
 FIRMWARE_CASE(oskctl_in_shell, CaseOskCtlInShell, shell_script, "")
 FIRMWARE_CASE(sticky_keys_and_del_zone_into_shell, CaseStickyKeysAndDelZoneIntoShell, shell, "")
+FIRMWARE_CASE(tablet_types_into_shell, CaseTabletTypesIntoShell, tablet, "")
 // clang-format on
