@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the build and the tests need, only those
-# that are missing; a ready machine makes no network call.
+# that are missing; a ready machine makes no network call. Packages named on
+# the command line are added (tools/try-in-qemu.sh asks for QEMU's window).
+# Usage: tools/setup-machine.sh [PACKAGE...]
 set -euo pipefail
 
 PACKAGES=(
   clang lld llvm cmake make g++ g++-multilib googletest python3   # host tests and the IA32 images
   ovmf-ia32 qemu-system-x86 mtools dosfstools                       # the real-firmware rig
   netpbm                                                            # screenshots to PNG
+  "$@"
 )
 
 missing=()

@@ -38,6 +38,14 @@ add_test(NAME firmware.runner
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/firmware/runner_tests.py)
 set_tests_properties(firmware.runner PROPERTIES TIMEOUT 180)
 
+# tools/try-in-qemu.sh as a person uses it, headless on its VNC server:
+# clicks through its QMP socket type a line into the Shell, a screenshot is
+# kept in the run folder, and Ctrl+C ends the script and QEMU.
+add_test(NAME firmware.try_in_qemu
+  COMMAND ${Python3_EXECUTABLE} ${FIRMWARE_RUNNER} try-in-qemu --script ${CMAKE_SOURCE_DIR}/tools/try-in-qemu.sh
+          --img-dir ${FIRMWARE_IMAGE_DIR} --out ${FIRMWARE_RUN_DIR}/try_in_qemu --timeout 120)
+set_tests_properties(firmware.try_in_qemu PROPERTIES TIMEOUT 200)
+
 # Groups of cases, each run in one boot in the order given, from the one
 # list of cases (tests/firmware/app/CaseList.h, one entry a line).
 set(FIRMWARE_CASE_LIST ${CMAKE_SOURCE_DIR}/tests/firmware/app/CaseList.h)

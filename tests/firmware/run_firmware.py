@@ -16,6 +16,9 @@
   tablet       boots into the UEFI Shell with QEMU's USB tablet and the QEMU
                platform pointer; the runner clicks a line into the Shell
                through the tablet (see tablet());
+  try-in-qemu  runs tools/try-in-qemu.sh headless (VNC) as a person would use
+               it: clicks a line into the Shell through its QMP socket, keeps a
+               screenshot, ends it with Ctrl+C (see try_in_qemu());
   case         reports one case of the boot OUT links to (one ctest test per case);
   check-images checks the PE32 images and their objects;
   check-reproducible builds the images again and compares them byte for byte.
@@ -36,6 +39,7 @@ import os
 import random
 import re
 import shutil
+import signal
 import socket
 import struct
 import subprocess
@@ -775,6 +779,125 @@ def tablet(args):
                           (machine.serial_log, 40)])
 
 
+def default_keyboard_place(width, height):
+    """Where the driver shows the full layout unless moved: centred, its
+    bottom edge one key row above the bottom of the screen."""
+    return (width - tablet_taps.COLUMNS * tablet_taps.CELL_WIDTH) // 2, height - 6 * tablet_taps.CELL_HEIGHT
+
+
+def try_in_qemu(args):
+    """Starts tools/try-in-qemu.sh with --vnc and a QMP socket of its own, in
+    a session of its own as a terminal would run it. Once the Shell is at its
+    prompt, takes a screendump, finds the keyboard's frame at the driver's
+    default place, clicks "echo TOKEN" and Enter through the tablet, waits for
+    the token in the Shell's output, keeps a screenshot, then sends Ctrl+C
+    (SIGINT to the script's process group) and expects the script and QEMU
+    to end. 0 when all of that happened."""
+    link = os.path.abspath(args.out)
+    out = new_run_folder(link)
+    run_dir = os.path.join(out, "run")
+    shot = os.path.join(out, "try-in-qemu.ppm")
+    sock_dir = tempfile.mkdtemp(prefix="osk-try-")
+    qmp_path = os.path.join(sock_dir, "qmp.sock")
+    problems, notes = [], []
+    letters, digits = "abcdefghijklmnopqrstuvwxyz", "0123456789"
+    token = "try" + "".join(random.choice(pool) for pool in (letters, digits, letters, digits, letters))
+    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+    log_path = os.path.join(out, "try-in-qemu.log")
+    log = open(log_path, "wb")
+    started = time.time()
+    deadline = started + args.timeout
+    # A terminal's Ctrl+C reaches a foreground script whose SIGINT is not
+    # ignored; make sure of that whatever ran this runner.
+    script = subprocess.Popen([args.script, "--vnc", "--qmp", qmp_path, "--images", args.img_dir, "--run", run_dir],
+                              stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT, env=env,
+                              start_new_session=True,
+                              preexec_fn=lambda: signal.signal(signal.SIGINT, signal.SIG_DFL))
+    serial_log = os.path.join(run_dir, "serial.log")
+    qemu_pid = None
+
+    def serial_text():
+        try:
+            with open(serial_log, "rb") as f:
+                return shell_text(f.read())
+        except OSError:
+            return ""
+
+    def wait_for(what, condition):
+        while time.time() < deadline:
+            if condition():
+                return True
+            if script.poll() is not None:
+                problems.append("the script ended (exit code %d) while waiting for %s" % (script.returncode, what))
+                return False
+            time.sleep(0.1)
+        problems.append("time-out after %d s waiting for %s" % (args.timeout, what))
+        return False
+
+    try:
+        if wait_for("the Shell's prompt (serial.log)", lambda: SHELL_PROMPT in serial_text()):
+            with open(os.path.join(run_dir, "qemu.pid")) as f:
+                qemu_pid = int(f.read().strip())
+            qmp = Qmp(qmp_path, deadline)
+            before = os.path.join(out, "shown.ppm")
+            qmp.command("screendump", filename=before)
+            width, height, _ = read_ppm(before)
+            x, y = default_keyboard_place(width, height)
+            notes.append("screen %dx%d, keyboard expected at %d,%d" % (width, height, x, y))
+            frame = check_fill(before, x, y, tablet_taps.COLUMNS * tablet_taps.CELL_WIDTH, 2, (1, 0, 0))
+            if frame:
+                problems.append("no keyboard frame at %d,%d on the screen: %s" % (x, y, frame))
+            else:
+                clicked_at = time.time()
+                layout = tablet_taps.Tablet(qmp, width, height).type_text("echo %s\r" % token, x, y)
+                if wait_for("the token %s in the Shell's output" % token,
+                            lambda: lines_printed(serial_text(), [token]) == 1):
+                    notes.append("clicks from %.1f s, the Shell printed %s %.1f s later" % (
+                        clicked_at - started, token, time.time() - clicked_at))
+                    time.sleep(0.5)
+                    qmp.command("screendump", filename=shot)
+                    notes.append("layout %d shown at the end; screenshot %s" % (layout, shot))
+    except (OSError, RuntimeError, ValueError) as exc:
+        problems.append("rig error: %s" % exc)
+    finally:
+        if script.poll() is None:
+            os.killpg(script.pid, signal.SIGINT)
+            try:
+                script.wait(timeout=20)
+            except subprocess.TimeoutExpired:
+                problems.append("the script did not end within 20 s of Ctrl+C")
+                os.killpg(script.pid, signal.SIGKILL)
+                script.wait()
+            else:
+                if script.returncode != 0:
+                    problems.append("the script ended with exit code %d after Ctrl+C, expected 0" % script.returncode)
+        else:
+            problems.append("the script ended by itself (exit code %d)" % script.returncode)
+        log.close()
+        shutil.rmtree(sock_dir, ignore_errors=True)
+    if qemu_pid is not None:
+        time.sleep(0.2)
+        try:
+            os.kill(qemu_pid, 0)
+            problems.append("QEMU (pid %d) still runs after the script ended" % qemu_pid)
+            os.kill(qemu_pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+    with open(os.path.join(out, "results.json"), "w") as f:
+        json.dump({"token": token, "notes": notes, "problems": problems}, f, indent=1)
+    publish_run(link, out)
+    for note in notes:
+        print("try-in-qemu: " + note)
+    for problem in problems:
+        print("PROBLEM: " + problem)
+    if problems:
+        print_log(log_path, 40)
+        print_log(serial_log, 40)
+        return 1
+    print("try-in-qemu: the clicks typed the line into the Shell, and Ctrl+C ended it")
+    return 0
+
+
 def parse_cases(result, cases, log_lines, shots):
     """Per case: its log lines, the application's verdict, the screenshot checks."""
     for case in cases:
@@ -1039,6 +1162,11 @@ def main():
     p.add_argument("--out", required=True)
     p.add_argument("--timeout", type=int, default=120)
     p.add_argument("--qemu", help="the emulator to run (default: qemu-system-i386 on PATH)")
+    p = sub.add_parser("try-in-qemu")
+    p.add_argument("--script", required=True, help="tools/try-in-qemu.sh")
+    p.add_argument("--img-dir", required=True)
+    p.add_argument("--out", required=True)
+    p.add_argument("--timeout", type=int, default=120)
     p = sub.add_parser("case")
     p.add_argument("--out", required=True)
     p.add_argument("--case", required=True)
@@ -1050,8 +1178,8 @@ def main():
     p.add_argument("--toolchain", required=True)
     p.add_argument("--scratch-parent", required=True, help="where the second build's folder is made")
     args = parser.parse_args()
-    return {"boot": boot, "shell": shell, "shell-script": shell_script, "tablet": tablet, "case": case,
-            "check-images": check_images, "check-reproducible": check_reproducible}[args.command](args)
+    return {"boot": boot, "shell": shell, "shell-script": shell_script, "tablet": tablet, "try-in-qemu": try_in_qemu,
+            "case": case, "check-images": check_images, "check-reproducible": check_reproducible}[args.command](args)
     return {"boot": boot, "shell": shell, "case": case, "check-images": check_images}[args.command](args)
 
 
