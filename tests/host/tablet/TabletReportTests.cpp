@@ -61,8 +61,40 @@ TEST(TabletReport, FieldsAreFoundWhereverTheyStand) {
   EXPECT_EQ(Format.X.Offset, 12u);
   EXPECT_EQ(Format.X.Size, 12u);
   EXPECT_EQ(Format.XMax, 4095u);
+  EXPECT_EQ(Format.YMax, 4095u);
   EXPECT_EQ(Format.Button.Offset, 24u);
   EXPECT_EQ(Format.ReportBytes, 4u);
+}
+
+// A button, then X and Y as Input items of their own with the given flags
+// (0x02 absolute, 0x06 relative), 16 bits each up to 0x7FFF.
+std::vector<UINT8> SeparateAxes(UINT8 XFlags, UINT8 YFlags) {
+  return {0x05, 0x01, 0x09, 0x02, 0xa1, 0x01, 0x05, 0x09, 0x09, 0x01, 0x25, 0x01, 0x75, 0x01, 0x95, 0x01,
+          0x81, 0x02, 0x75, 0x07, 0x81, 0x01, 0x05, 0x01, 0x26, 0xff, 0x7f, 0x75, 0x10, 0x09, 0x30, 0x81,
+          XFlags, 0x09, 0x31, 0x81, YFlags, 0xc0};
+}
+
+TEST(TabletReport, AxesInItemsOfTheirOwn) {
+  BOOLEAN Found = FALSE;
+  TABLET_REPORT_FORMAT Format = Parse(SeparateAxes(0x02, 0x02), &Found);
+  ASSERT_TRUE(Found);
+  EXPECT_EQ(Format.X.Offset, 8u);
+  EXPECT_EQ(Format.Y.Offset, 24u);
+  EXPECT_EQ(Format.YMax, 0x7FFFu);
+}
+
+// Four-byte usages carry their own page: X and Y named so while the Button
+// page is the current one.
+TEST(TabletReport, FourByteUsagesNameTheirPage) {
+  const std::vector<UINT8> Descriptor = {
+      0x05, 0x09, 0x09, 0x01, 0x25, 0x01, 0x75, 0x08, 0x95, 0x01, 0x81, 0x02,  // Button 1, a byte
+      0x0b, 0x30, 0x00, 0x01, 0x00, 0x0b, 0x31, 0x00, 0x01, 0x00,              // Generic Desktop X, Y
+      0x26, 0xff, 0x7f, 0x75, 0x10, 0x95, 0x02, 0x81, 0x02};
+  BOOLEAN Found = FALSE;
+  TABLET_REPORT_FORMAT Format = Parse(Descriptor, &Found);
+  ASSERT_TRUE(Found);
+  EXPECT_EQ(Format.X.Offset, 8u);
+  EXPECT_EQ(Format.Y.Offset, 24u);
 }
 
 struct REJECTED_DESCRIPTOR {
@@ -75,6 +107,8 @@ std::vector<REJECTED_DESCRIPTOR> RejectedDescriptors() {
   std::vector<UINT8> Relative = kQemuTablet;
   Relative[kXYInputFlags] = 0x06;
   Cases.push_back({"RelativeMouse", Relative});
+  Cases.push_back({"RelativeX", SeparateAxes(0x06, 0x02)});
+  Cases.push_back({"RelativeY", SeparateAxes(0x02, 0x06)});
   std::vector<UINT8> WithReportId = kQemuTablet;
   WithReportId.insert(WithReportId.begin() + 6, {0x85, 0x01});
   Cases.push_back({"ReportId", WithReportId});
