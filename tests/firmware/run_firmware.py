@@ -468,6 +468,30 @@ def start_shell_run(args, group):
     return out, result, finish
 
 
+def fresh_token(prefix):
+    """A token made anew for each boot, so that no earlier output can match;
+    its digits make the taps switch layouts and back."""
+    letters, digits = "abcdefghijklmnopqrstuvwxyz", "0123456789"
+    return prefix + "".join(random.choice(pool) for pool in (letters, digits, letters, digits, letters))
+
+
+def start_shell_machine(args, out, result, finish, make_disk, devices=()):
+    """Makes the run's disk with make_disk(path, log) and starts QEMU on it:
+    the machine and None, or None and the run's verdict when a firmware file
+    is missing or the disk could not be made."""
+    missing = firmware_files(args.qemu)[3]
+    if missing:
+        parse_cases(result, [args.case], [], {})
+        return None, finish("missing %s (tools/setup-machine.sh installs them)" % ", ".join(missing), [])
+    disk, disk_log = os.path.join(out, "esp.img"), os.path.join(out, "disk.log")
+    try:
+        make_disk(disk, disk_log)
+        return Machine(out, disk, args.timeout, args.qemu, devices), None
+    except (DiskError, OSError) as exc:
+        parse_cases(result, [args.case], [], {})
+        return None, finish("making the disk failed: %s" % exc, [(disk_log, 40)])
+
+
 def make_shell_disk(path, img_dir, case, token, log):
     """A FAT disk without BOOTIA32.EFI, so that the built-in Shell starts and
     runs startup.nsh: the helper and the driver come first, then a clear
@@ -494,23 +518,12 @@ def shell(args):
     which powers off."""
     out, result, finish = start_shell_run(args, "shell")
     shots_dir = os.path.join(out, "shots")
-    debug_log, disk_log = result["log"], os.path.join(out, "disk.log")
-    missing = firmware_files(args.qemu)[3]
-    if missing:
-        parse_cases(result, [args.case], [], {})
-        return finish("missing %s (tools/setup-machine.sh installs them)" % ", ".join(missing), [])
-
-    # Fresh each boot, so no earlier output can match; its digits make the
-    # taps switch layouts and back.
-    letters, digits = "abcdefghijklmnopqrstuvwxyz", "0123456789"
-    token = "tap" + "".join(random.choice(pool) for pool in (letters, digits, letters, digits, letters))
-    disk = os.path.join(out, "esp.img")
-    try:
-        make_shell_disk(disk, args.img_dir, args.case, token, disk_log)
-        machine = Machine(out, disk, args.timeout, args.qemu)
-    except (DiskError, OSError) as exc:
-        parse_cases(result, [args.case], [], {})
-        return finish("making the disk failed: %s" % exc, [(disk_log, 40)])
+    debug_log = result["log"]
+    token = fresh_token("tap")
+    machine, verdict = start_shell_machine(
+        args, out, result, finish, lambda disk, log: make_shell_disk(disk, args.img_dir, args.case, token, log))
+    if machine is None:
+        return verdict
     shot = os.path.join(shots_dir, "%s.shell.ppm" % args.case)
     state = {"text": "", "log": "", "shot": False, "seen_at": None}
 
@@ -627,23 +640,16 @@ def shell_script(args):
     screenshot requests are answered as in a boot."""
     out, result, finish = start_shell_run(args, "shell_script")
     shots_dir = os.path.join(out, "shots")
-    debug_log, disk_log = result["log"], os.path.join(out, "disk.log")
+    debug_log = result["log"]
     try:
         commands, expected = read_script(args.script)
     except ScriptError as exc:
         parse_cases(result, [args.case], [], {})
         return finish("bad case file: %s" % exc, [])
-    missing = firmware_files(args.qemu)[3]
-    if missing:
-        parse_cases(result, [args.case], [], {})
-        return finish("missing %s (tools/setup-machine.sh installs them)" % ", ".join(missing), [])
-    disk = os.path.join(out, "esp.img")
-    try:
-        make_script_disk(disk, args.img_dir, commands, disk_log)
-        machine = Machine(out, disk, args.timeout, args.qemu)
-    except (DiskError, OSError) as exc:
-        parse_cases(result, [args.case], [], {})
-        return finish("making the disk failed: %s" % exc, [(disk_log, 40)])
+    machine, verdict = start_shell_machine(
+        args, out, result, finish, lambda disk, log: make_script_disk(disk, args.img_dir, commands, log))
+    if machine is None:
+        return verdict
     shots = {}
     error = machine.watch(shot_server(machine, debug_log, shots_dir, shots))
     exit_code = machine.finish()
@@ -700,22 +706,13 @@ def tablet(args):
     and clicks "reset -s" and Enter, which powers off."""
     out, result, finish = start_shell_run(args, "tablet")
     shots_dir = os.path.join(out, "shots")
-    debug_log, disk_log = result["log"], os.path.join(out, "disk.log")
-    missing = firmware_files(args.qemu)[3]
-    if missing:
-        parse_cases(result, [args.case], [], {})
-        return finish("missing %s (tools/setup-machine.sh installs them)" % ", ".join(missing), [])
-
-    # Fresh each boot; its digits make the clicks switch layouts and back.
-    letters, digits = "abcdefghijklmnopqrstuvwxyz", "0123456789"
-    token = "usb" + "".join(random.choice(pool) for pool in (letters, digits, letters, digits, letters))
-    disk = os.path.join(out, "esp.img")
-    try:
-        make_tablet_disk(disk, args.img_dir, args.case, disk_log)
-        machine = Machine(out, disk, args.timeout, args.qemu, TABLET_DEVICES)
-    except (DiskError, OSError) as exc:
-        parse_cases(result, [args.case], [], {})
-        return finish("making the disk failed: %s" % exc, [(disk_log, 40)])
+    debug_log = result["log"]
+    token = fresh_token("usb")
+    machine, verdict = start_shell_machine(
+        args, out, result, finish, lambda disk, log: make_tablet_disk(disk, args.img_dir, args.case, log),
+        TABLET_DEVICES)
+    if machine is None:
+        return verdict
     shot = os.path.join(shots_dir, "%s.shell.ppm" % args.case)
     state = {"debug": "", "text": "", "place": None, "phase": "showing", "times": {}}
 
@@ -800,8 +797,7 @@ def try_in_qemu(args):
     sock_dir = tempfile.mkdtemp(prefix="osk-try-")
     qmp_path = os.path.join(sock_dir, "qmp.sock")
     problems, notes = [], []
-    letters, digits = "abcdefghijklmnopqrstuvwxyz", "0123456789"
-    token = "try" + "".join(random.choice(pool) for pool in (letters, digits, letters, digits, letters))
+    token = fresh_token("try")
     env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
     log_path = os.path.join(out, "try-in-qemu.log")
     log = open(log_path, "wb")
@@ -1143,22 +1139,18 @@ def main():
     p.add_argument("--out", required=True)
     p.add_argument("--timeout", type=int, default=240)
     p.add_argument("--qemu", help="the emulator to run (default: qemu-system-i386 on PATH)")
-    p = sub.add_parser("shell")
-    p.add_argument("--img-dir", required=True)
-    p.add_argument("--case", required=True, help="the application's case that the Shell's startup.nsh runs")
-    p.add_argument("--out", required=True)
-    p.add_argument("--timeout", type=int, default=120)
-    p.add_argument("--qemu", help="the emulator to run (default: qemu-system-i386 on PATH)")
+    for name, case_help in (("shell", "the application's case that the Shell's startup.nsh runs"),
+                            ("tablet", "the application's case that shows the keyboard")):
+        p = sub.add_parser(name)
+        p.add_argument("--img-dir", required=True)
+        p.add_argument("--case", required=True, help=case_help)
+        p.add_argument("--out", required=True)
+        p.add_argument("--timeout", type=int, default=120)
+        p.add_argument("--qemu", help="the emulator to run (default: qemu-system-i386 on PATH)")
     p = sub.add_parser("shell-script")
     p.add_argument("--img-dir", required=True)
     p.add_argument("--case", required=True, help="the case's name in the results")
     p.add_argument("--script", required=True, help="the case file: startup.nsh commands and expected console lines")
-    p.add_argument("--out", required=True)
-    p.add_argument("--timeout", type=int, default=120)
-    p.add_argument("--qemu", help="the emulator to run (default: qemu-system-i386 on PATH)")
-    p = sub.add_parser("tablet")
-    p.add_argument("--img-dir", required=True)
-    p.add_argument("--case", required=True, help="the application's case that shows the keyboard")
     p.add_argument("--out", required=True)
     p.add_argument("--timeout", type=int, default=120)
     p.add_argument("--qemu", help="the emulator to run (default: qemu-system-i386 on PATH)")
