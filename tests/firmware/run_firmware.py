@@ -41,6 +41,7 @@ import re
 import shutil
 import signal
 import socket
+import string
 import struct
 import subprocess
 import sys
@@ -197,6 +198,77 @@ def check_same(shot_a, shot_b):
         index = next(i for i in range(len(pa)) if pa[i] != pb[i]) // 3
         return "first difference at pixel %d,%d" % (index % wa, index // wa)
     return None
+
+
+# The console's text cells in pixels (the firmware's standard font).
+CELL_WIDTH, CELL_HEIGHT = 8, 19
+
+
+def ink_rows(width, height, pixels):
+    """Per pixel row, one byte per pixel: 1 where the pixel differs from the
+    picture's most common colour (the console's background), so that text is
+    compared by its shape whatever colour it is drawn in."""
+    counts = {}
+    for colour in zip(pixels[0::3], pixels[1::3], pixels[2::3]):
+        counts[colour] = counts.get(colour, 0) + 1
+    background = max(counts, key=counts.get)
+    tables = [bytes(0 if value == channel else 1 for value in range(256)) for channel in background]
+    rows = []
+    for y in range(height):
+        line = pixels[y * width * 3:(y + 1) * width * 3]
+        # The channels' 0/1 bytes OR-ed at once as big integers (no carries).
+        ink = 0
+        for channel in range(3):
+            ink |= int.from_bytes(line[channel::3].translate(tables[channel]), "big")
+        rows.append(ink.to_bytes(width, "big"))
+    return rows
+
+
+def text_grid_places(width, height, cols, rows):
+    """The pixel left edges and row tops that a text grid of at least COLS x
+    ROWS cells can have, centred on the screen as the firmware's console
+    draws any of its text modes."""
+    lefts = sorted({(width - c * CELL_WIDTH) // 2 for c in range(cols, width // CELL_WIDTH + 1)})
+    tops = sorted({(height - r * CELL_HEIGHT) // 2 + k * CELL_HEIGHT
+                   for r in range(rows, height // CELL_HEIGHT + 1) for k in range(r - rows + 1)})
+    return lefts, tops
+
+
+def lines_drawn_at(ink, left, top, lines):
+    """Whether the cells from LEFT, TOP on hold LINES, one a row, each ended by
+    a blank cell: a space is blank, any other character is a shape of ink and
+    background, every character has one shape wherever it stands and two
+    characters never share one."""
+    shape_of, char_of = {}, {}
+    for row, text in enumerate(lines):
+        y = top + row * CELL_HEIGHT
+        for col, char in enumerate(text + " "):
+            x = left + col * CELL_WIDTH
+            shape = b"".join(ink[y + k][x:x + CELL_WIDTH] for k in range(CELL_HEIGHT))
+            inked = shape.count(1)
+            if (char == " ") != (inked == 0) or inked == len(shape):
+                return False
+            if shape_of.setdefault(char, shape) != shape or char_of.setdefault(shape, char) != char:
+                return False
+    return True
+
+
+def find_text_lines(shot, lines):
+    """Finds LINES on consecutive text rows of the screenshot, each from the
+    first column of its row (see lines_drawn_at). The pixel place of the
+    first line's first cell, and None; or None and what was not found."""
+    width, height, pixels = read_ppm(shot)
+    cols, rows = max(len(text) for text in lines) + 1, len(lines)
+    if cols * CELL_WIDTH > width or rows * CELL_HEIGHT > height:
+        return None, "%d rows of %d cells do not fit on the %dx%d screen" % (rows, cols, width, height)
+    ink = ink_rows(width, height, pixels)
+    lefts, tops = text_grid_places(width, height, cols, rows)
+    for top in tops:
+        for left in lefts:
+            if lines_drawn_at(ink, left, top, lines):
+                return (left, top), None
+    return None, "no text rows of %dx%d cells on the screen hold %s" % (
+        CELL_WIDTH, CELL_HEIGHT, " / ".join(repr(text) for text in lines))
 
 
 # Finished runs of one --out path kept besides the newest (older ones are
@@ -468,11 +540,11 @@ def start_shell_run(args, group):
     return out, result, finish
 
 
-def fresh_token(prefix):
-    """A token made anew for each boot, so that no earlier output can match;
-    its digits make the taps switch layouts and back."""
-    letters, digits = "abcdefghijklmnopqrstuvwxyz", "0123456789"
-    return prefix + "".join(random.choice(pool) for pool in (letters, digits, letters, digits, letters))
+def fresh_token(prefix, letters=string.ascii_lowercase):
+    """A token made anew for each boot, so that no earlier output can match,
+    of PREFIX and some of LETTERS; its digits make the taps switch layouts
+    and back."""
+    return prefix + "".join(random.choice(pool) for pool in (letters, string.digits, letters, string.digits, letters))
 
 
 def start_shell_machine(args, out, result, finish, make_disk, devices=()):
@@ -782,14 +854,30 @@ def default_keyboard_place(width, height):
     return (width - tablet_taps.COLUMNS * tablet_taps.CELL_WIDTH) // 2, height - 6 * tablet_taps.CELL_HEIGHT
 
 
+def startup_message(path):
+    """The text of the last echo line of a startup.nsh, which the Shell shows
+    on the row above its prompt when the script ends; None without one."""
+    message = None
+    for line in read_lines(path):
+        match = re.match(r'echo "(.*)"$', line.strip())
+        if match:
+            message = match.group(1)
+    return message
+
+
 def try_in_qemu(args):
     """Starts tools/try-in-qemu.sh with --vnc and a QMP socket of its own, in
     a session of its own as a terminal would run it. Once the Shell is at its
     prompt, takes a screendump, finds the keyboard's frame at the driver's
     default place, clicks "echo TOKEN" and Enter through the tablet, waits for
-    the token in the Shell's output, keeps a screenshot, then sends Ctrl+C
-    (SIGINT to the script's process group) and expects the script and QEMU
-    to end. 0 when all of that happened."""
+    the token in the Shell's output, takes a screenshot and finds on it the
+    script's last message, the typed line and the token below it, then sends
+    Ctrl+C (SIGINT to the script's process group) and expects the script and
+    QEMU to end. 0 when all of that happened.
+
+    The token's letters are ones the message shows: the screenshot check
+    knows no font, so a letter is told apart from another only by the
+    message's glyph of it."""
     link = os.path.abspath(args.out)
     out = new_run_folder(link)
     run_dir = os.path.join(out, "run")
@@ -797,7 +885,7 @@ def try_in_qemu(args):
     sock_dir = tempfile.mkdtemp(prefix="osk-try-")
     qmp_path = os.path.join(sock_dir, "qmp.sock")
     problems, notes = [], []
-    token = fresh_token("try")
+    token = None
     env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
     log_path = os.path.join(out, "try-in-qemu.log")
     log = open(log_path, "wb")
@@ -841,6 +929,9 @@ def try_in_qemu(args):
             x, y = default_keyboard_place(width, height)
             notes.append("screen %dx%d, keyboard expected at %d,%d" % (width, height, x, y))
             frame = check_fill(before, x, y, tablet_taps.COLUMNS * tablet_taps.CELL_WIDTH, 2, (1, 0, 0))
+            message = startup_message(os.path.join(run_dir, "startup.nsh"))
+            shown_letters = sorted(set(message or "") & set(string.ascii_lowercase))
+            token = fresh_token("try", "".join(shown_letters) or string.ascii_lowercase)
             if frame:
                 problems.append("no keyboard frame at %d,%d on the screen: %s" % (x, y, frame))
             else:
@@ -853,6 +944,13 @@ def try_in_qemu(args):
                     time.sleep(0.5)
                     qmp.command("screendump", filename=shot)
                     notes.append("layout %d shown at the end; screenshot %s" % (layout, shot))
+                    lines = ([message] if message else []) + ["%s echo %s" % (SHELL_PROMPT, token), token]
+                    place, missing = find_text_lines(shot, lines)
+                    if missing:
+                        problems.append("the screenshot does not show the typed line: %s" % missing)
+                    else:
+                        notes.append("the screenshot shows %d text rows from pixel %d,%d: %s" % (
+                            len(lines), place[0], place[1], " / ".join(lines)))
     except (OSError, RuntimeError, ValueError) as exc:
         problems.append("rig error: %s" % exc)
     finally:
