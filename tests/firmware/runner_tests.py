@@ -2,11 +2,13 @@
 """The firmware runner's own tests, with fake_qemu.py in QEMU's place: a boot
 whose disk cannot be made, two boots at once of one group, a run folder
 removed during a boot, the shell-script kind's case files and console
-checks, and what a Shell boot counts as printed."""
+checks, what a Shell boot counts as printed, and the try-in-qemu check that
+finds the typed line on a screenshot."""
 
 import glob
 import json
 import os
+import random
 import shutil
 import subprocess
 import sys
@@ -232,6 +234,104 @@ class ShellOutputTest(unittest.TestCase):
         self.assertEqual(self.runner.lines_printed(text, ["a b", "Abc1"]), 1, "out of order")
         self.assertEqual(self.runner.lines_printed("FS0:\\> echo Abc1\n", ["Abc1"]), 0,
                          "only inside the command line")
+
+
+def glyph(char):
+    """A made-up 8x19 glyph for CHAR: rows of random ink inside a blank
+    border, the same for one character every time; none for a space."""
+    if char == " ":
+        return [0] * 19
+    rng = random.Random(ord(char))
+    return [0, 0] + [rng.getrandbits(8) for _ in range(15)] + [0, 0]
+
+
+def draw_screen(path, width, height, cols, rows, texts, background=(0, 0, 0), font=glyph):
+    """Writes a PPM of a console whose COLS x ROWS text grid is centred as the
+    firmware draws it, showing TEXTS: (row, column, text, colour) each."""
+    pixels = bytearray(bytes(background) * (width * height))
+    left, top = (width - cols * 8) // 2, (height - rows * 19) // 2
+    for row, col, text, colour in texts:
+        for offset, char in enumerate(text):
+            for y, bits in enumerate(font(char)):
+                for x in range(8):
+                    if bits & (0x80 >> x):
+                        at = ((top + row * 19 + y) * width + left + (col + offset) * 8 + x) * 3
+                        pixels[at:at + 3] = bytes(colour)
+    with open(path, "wb") as f:
+        f.write(b"P6\n# a made-up console\n%d %d\n255\n" % (width, height) + bytes(pixels))
+
+
+MESSAGE = "ready: click the keys"
+TOKEN = "tryk4c7e"
+YELLOW, WHITE, GREY = (255, 255, 85), (255, 255, 255), (170, 170, 170)
+PROMPT = "FS0:\\> "
+# The Shell after "echo TOKEN": the prompt in yellow, the typed text in white,
+# its output in grey, and the next prompt.
+SHELL_SCREEN = [(1, 0, MESSAGE, GREY), (2, 0, PROMPT, YELLOW), (2, 7, "echo " + TOKEN, WHITE), (3, 0, TOKEN, GREY),
+                (4, 0, PROMPT, YELLOW)]
+
+
+class ScreenTextTest(unittest.TestCase):
+    """The try-in-qemu check on made-up screenshots: the script's message, the
+    typed line and the Shell's output of the token on three text rows."""
+
+    def setUp(self):
+        self.work = tempfile.mkdtemp(prefix="osk-screen-test-")
+        self.addCleanup(shutil.rmtree, self.work, ignore_errors=True)
+
+    def find(self, texts, token=TOKEN, cols=27, rows=9, background=(0, 0, 0), font=glyph):
+        """Where find_text_lines finds the message, the typed line of TOKEN
+        and TOKEN on a 223x176 screen with a COLS x ROWS grid showing TEXTS."""
+        shot = os.path.join(self.work, "shot.ppm")
+        draw_screen(shot, 223, 176, cols, rows, texts, background, font)
+        place, problem = run_firmware.find_text_lines(shot, [MESSAGE, PROMPT + "echo " + token, token])
+        self.assertEqual(place is None, problem is not None)
+        return place
+
+    def test_the_lines_are_found_by_their_shapes_wherever_the_grid_is_centred(self):
+        table = [
+            ("the Shell's screen", {}, (3, 21)),
+            ("a narrower text mode", {"cols": 25}, (11, 21)),
+            ("a text mode of fewer rows", {"rows": 8}, (3, 31)),
+            ("a blue background", {"background": (0, 0, 170)}, (3, 21)),
+        ]
+        for name, options, place in table:
+            self.assertEqual(self.find(SHELL_SCREEN, **options), place, name)
+
+    def test_a_screen_without_the_lines_fails(self):
+        without_output = [text for text in SHELL_SCREEN if text[2] != TOKEN]
+        # A space after each line but the prompt that the typed text goes on from.
+        spaced = [(row, col, text if (row, col) == (2, 0) else text + " ", colour)
+                  for row, col, text, colour in SHELL_SCREEN]
+        table = [
+            ("a letter of the token that the message shows otherwise", SHELL_SCREEN, {"token": "tryk4c7a"}),
+            ("one digit twice where two differ", SHELL_SCREEN, {"token": "tryk4c4e"}),
+            ("a token one character short", SHELL_SCREEN, {"token": "tryk4c7"}),
+            ("a token one character long", SHELL_SCREEN, {"token": "tryk4c7ee"}),
+            ("a blank screen", [], {}),
+            ("a uniform block in every cell", SHELL_SCREEN, {"font": lambda char: [0xFF] * 19}),
+            ("a solid block for a character", SHELL_SCREEN, {"font": lambda char: [0xFF] * 19 if char == "7" else
+                                                             glyph(char)}),
+            ("one glyph for every character", SHELL_SCREEN, {"font": lambda char: [0] * 19 if char == " " else
+                                                              [0, 0x18] + [0x24] * 16 + [0]}),
+            ("ink in the spaces and after each line", spaced,
+             {"font": lambda char: glyph("_" if char == " " else char)}),
+            ("no output", without_output, {}),
+            ("the output one column to the right", without_output + [(3, 1, TOKEN, GREY)], {}),
+            ("the output one row lower", without_output + [(5, 0, TOKEN, GREY)], {}),
+            ("the command typed without the token", without_output[:2] + [(2, 7, "echo", WHITE), (3, 0, TOKEN, GREY)],
+             {}),
+            ("no message above the prompt", SHELL_SCREEN[1:], {}),
+        ]
+        for name, texts, options in table:
+            self.assertIsNone(self.find(texts, **options), name)
+
+    def test_the_message_is_the_last_echo_of_the_startup_script(self):
+        path = os.path.join(self.work, "startup.nsh")
+        with open(path, "w") as f:
+            f.write('@echo -off\r\necho "first"\r\nfs0:\r\n  echo "Click; reset -s powers off."\r\ncls\r\n')
+        self.assertEqual(run_firmware.startup_message(path), "Click; reset -s powers off.")
+        self.assertIsNone(run_firmware.startup_message(os.path.join(self.work, "none.nsh")))
 
 
 if __name__ == "__main__":
