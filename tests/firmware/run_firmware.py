@@ -17,8 +17,8 @@
                platform pointer; the runner clicks a line into the Shell
                through the tablet (see tablet());
   try-in-qemu  runs tools/try-in-qemu.sh headless (VNC) as a person would use
-               it: clicks a line into the Shell through its QMP socket, keeps a
-               screenshot, ends it with Ctrl+C (see try_in_qemu());
+               it: clicks a line into the Shell through its QMP socket, finds
+               the line on a screenshot, ends it with Ctrl+C (see try_in_qemu());
   case         reports one case of the boot OUT links to (one ctest test per case);
   check-images checks the PE32 images and their objects;
   check-reproducible builds the images again and compares them byte for byte.
