@@ -1270,7 +1270,6 @@ def main():
     args = parser.parse_args()
     return {"boot": boot, "shell": shell, "shell-script": shell_script, "tablet": tablet, "try-in-qemu": try_in_qemu,
             "case": case, "check-images": check_images, "check-reproducible": check_reproducible}[args.command](args)
-    return {"boot": boot, "shell": shell, "case": case, "check-images": check_images}[args.command](args)
 
 
 if __name__ == "__main__":
