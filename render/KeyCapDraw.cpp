@@ -111,9 +111,9 @@ STATIC BOOLEAN IsWideEnterCell(UINTN KeyIndex, UINTN Count) {
   return KeyIndex > 0 && mCurrentKeyMap[KeyIndex - 1].MakeCode == SCAN_CODE_ENTER;
 }
 
-// The body of DrawKeyCap, run at TPL_NOTIFY.
-STATIC VOID DrawKeyCapAtNotify(ON_SCREEN_KEYBOARD_PRIVATE *Private, const KEY_CAP_IMAGE *Picture, UINTN X, UINTN Y,
-                               UINTN KeyIndex, BOOLEAN Pressed) {
+// The body of DrawKeyCap, for a caller that already runs at TPL_NOTIFY.
+VOID DrawKeyCapAtNotify(ON_SCREEN_KEYBOARD_PRIVATE *Private, const KEY_CAP_IMAGE *Picture, UINTN X, UINTN Y,
+                        UINTN KeyIndex, BOOLEAN Pressed) {
   UINTN CellWidth = Private->CellWidth;
   UINTN CellHeight = Private->CellHeight;
   UINTN Count = Private->Columns * Private->Rows;
