@@ -201,8 +201,13 @@ VOID UpdateKeyboardImage(ON_SCREEN_KEYBOARD_PRIVATE *Private, UINTN X, UINTN Y, 
       OffsetY > Private->KeyboardHeight || Height > Private->KeyboardHeight - OffsetY) {
     return;
   }
+  // Pixel by pixel: a CopyMem per row would cost one Boot Services call for
+  // each of a cell's rows.
   for (UINTN Row = 0; Row < Height; Row++) {
-    gBS->CopyMem(&Private->KeyboardImage[(OffsetY + Row) * Private->KeyboardWidth + OffsetX], &Block[Row * Width],
-                 Width * sizeof(EFI_GRAPHICS_OUTPUT_BLT_PIXEL));
+    EFI_GRAPHICS_OUTPUT_BLT_PIXEL *To = &Private->KeyboardImage[(OffsetY + Row) * Private->KeyboardWidth + OffsetX];
+    const EFI_GRAPHICS_OUTPUT_BLT_PIXEL *From = &Block[Row * Width];
+    for (UINTN Column = 0; Column < Width; Column++) {
+      To[Column] = From[Column];
+    }
   }
 }
