@@ -9,13 +9,73 @@
 // Width of the margin of a stored picture that is never drawn.
 #define PICTURE_MARGIN_WIDTH 4u
 
-// Paints a rectangle of a picture with Stride pixels per row; all four bytes.
-STATIC VOID FillBlock(EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Buffer, UINTN Stride, UINTN X, UINTN Y, UINTN Width,
-                      UINTN Height, const EFI_GRAPHICS_OUTPUT_BLT_PIXEL &Color) {
+// Paints Count pixels from Pixel on with the four bytes of Bits.
+STATIC VOID FillPixels(EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Pixel, UINTN Count, UINT32 Bits) {
+  for (EFI_GRAPHICS_OUTPUT_BLT_PIXEL *End = Pixel + Count; Pixel != End; Pixel++) {
+    SetPixelBits(Pixel, Bits);
+  }
+}
+
+// Copies Blue, Green and Red of Count pixels from From to To, whose Reserved
+// bytes become those of Reserved.
+STATIC VOID CopyPixelColors(EFI_GRAPHICS_OUTPUT_BLT_PIXEL *To, const KEY_CAP_IMAGE *From, UINTN Count,
+                            UINT32 Reserved) {
+  for (EFI_GRAPHICS_OUTPUT_BLT_PIXEL *End = To + Count; To != End; To++, From++) {
+    SetPixelBits(To, (PixelBits(*From) & PIXEL_COLOR_BITS) | Reserved);
+  }
+}
+
+// Paints one frame column's width of pixels in the border colour.
+STATIC VOID FillFrameColumns(EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Pixel, UINT32 BorderBits) {
+  for (UINTN Index = 0; Index < KEY_FRAME_WIDTH; Index++) {
+    SetPixelBits(&Pixel[Index], BorderBits);
+  }
+}
+
+// Composes a Width x Height key picture: the frame in the border colour and
+// Face inside it (all four bytes), and, when Source is given, a CentreWidth
+// x CentreHeight block of Source (SourceStride pixels per row) centred over
+// them (Blue, Green and Red only; the painted Reserved byte stays). A centre
+// that lies inside the face is composed in the same pass as the face, each
+// pixel written once; any other is copied over the painted picture.
+STATIC VOID ComposeKeyPicture(EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Buffer, UINTN Width, UINTN Height,
+                              const EFI_GRAPHICS_OUTPUT_BLT_PIXEL &Face, const KEY_CAP_IMAGE *Source,
+                              UINTN SourceStride, UINTN CentreWidth, UINTN CentreHeight) {
+  UINT32 BorderBits = PixelBits(KEY_BORDER_COLOR);
+  UINT32 FaceBits = PixelBits(Face);
+  UINT32 FaceReserved = FaceBits & ~PIXEL_COLOR_BITS;
+  UINTN Left = (Width - CentreWidth) / 2;
+  UINTN Top = (Height - CentreHeight) / 2;
+  UINTN FaceRight = Width - KEY_FRAME_WIDTH;
+  UINTN FaceBottom = Height - KEY_FRAME_WIDTH;
+  BOOLEAN CentreInFace = Source != NULL && Left >= KEY_FRAME_WIDTH && Top >= KEY_FRAME_WIDTH &&
+                         CentreWidth <= FaceRight - Left && CentreHeight <= FaceBottom - Top;
   for (UINTN Row = 0; Row < Height; Row++) {
-    EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Pixel = &Buffer[(Y + Row) * Stride + X];
-    for (UINTN Column = 0; Column < Width; Column++) {
-      Pixel[Column] = Color;
+    EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Pixels = &Buffer[Row * Width];
+    if (Row < KEY_FRAME_WIDTH || Row >= FaceBottom) {
+      FillPixels(Pixels, Width, BorderBits);
+      continue;
+    }
+    FillFrameColumns(Pixels, BorderBits);
+    if (CentreInFace && Row >= Top && Row - Top < CentreHeight) {
+      FillPixels(&Pixels[KEY_FRAME_WIDTH], Left - KEY_FRAME_WIDTH, FaceBits);
+      CopyPixelColors(&Pixels[Left], &Source[(Row - Top) * SourceStride], CentreWidth, FaceReserved);
+      FillPixels(&Pixels[Left + CentreWidth], FaceRight - Left - CentreWidth, FaceBits);
+    } else {
+      FillPixels(&Pixels[KEY_FRAME_WIDTH], FaceRight - KEY_FRAME_WIDTH, FaceBits);
+    }
+    FillFrameColumns(&Pixels[FaceRight], BorderBits);
+  }
+  if (Source == NULL || CentreInFace) {
+    return;
+  }
+  // A centre reaching into the frame or past the picture.
+  for (UINTN Row = 0; Row < CentreHeight && Top + Row < Height; Row++) {
+    EFI_GRAPHICS_OUTPUT_BLT_PIXEL *To = &Buffer[(Top + Row) * Width + Left];
+    const KEY_CAP_IMAGE *From = &Source[Row * SourceStride];
+    for (UINTN Column = 0; Column < CentreWidth && Left + Column < Width; Column++) {
+      SetPixelBits(&To[Column], (PixelBits(From[Column]) & PIXEL_COLOR_BITS) |
+                                    (PixelBits(To[Column]) & ~PIXEL_COLOR_BITS));
     }
   }
 }
@@ -24,9 +84,7 @@ STATIC VOID FillBlock(EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Buffer, UINTN Stride, UINTN
 // colour and everything inside it in Face; all four bytes.
 VOID PaintKeyFrame(EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Buffer, UINTN Width, UINTN Height,
                    const EFI_GRAPHICS_OUTPUT_BLT_PIXEL &Face) {
-  FillBlock(Buffer, Width, 0, 0, Width, Height, KEY_BORDER_COLOR);
-  FillBlock(Buffer, Width, KEY_FRAME_WIDTH, KEY_FRAME_WIDTH, Width - 2 * KEY_FRAME_WIDTH, Height - 2 * KEY_FRAME_WIDTH,
-            Face);
+  ComposeKeyPicture(Buffer, Width, Height, Face, NULL, 0, 0, 0);
 }
 
 // Paints Blue, Green and Red of a rectangle; Reserved stays.
@@ -42,46 +100,25 @@ STATIC VOID PaintBlock(EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Buffer, UINTN Stride, UINT
   }
 }
 
-// Copies Blue, Green and Red of a Width x Height block of Source (from its
-// SourceX, SourceY) to Target at TargetX, TargetY.
-STATIC VOID CopyPictureBlock(EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Target, UINTN TargetStride, UINTN TargetX, UINTN TargetY,
-                             const KEY_CAP_IMAGE *Source, UINTN SourceStride, UINTN SourceX, UINTN SourceY,
-                             UINTN Width, UINTN Height) {
-  for (UINTN Row = 0; Row < Height; Row++) {
-    EFI_GRAPHICS_OUTPUT_BLT_PIXEL *To = &Target[(TargetY + Row) * TargetStride + TargetX];
-    const KEY_CAP_IMAGE *From = &Source[(SourceY + Row) * SourceStride + SourceX];
-    for (UINTN Column = 0; Column < Width; Column++) {
-      To[Column].Blue = From[Column].Blue;
-      To[Column].Green = From[Column].Green;
-      To[Column].Red = From[Column].Red;
-    }
-  }
-}
-
 // Builds the 64x38 double-width Enter: frame, face and the Enter legend.
 STATIC VOID BuildWideEnterKey(ON_SCREEN_KEYBOARD_PRIVATE *Private) {
-  UINTN Width = 2 * Private->CellWidth;
-  UINTN Height = Private->CellHeight;
-  EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Wide = Private->WideKeyBuffer;
-  PaintKeyFrame(Wide, Width, Height, KEY_FACE_COLOR);
-  CopyPictureBlock(Wide, Width, (Width - ENTER_LEGEND_WIDTH) / 2, (Height - ENTER_LEGEND_HEIGHT) / 2,
-                   mEnterLegendImage, ENTER_LEGEND_WIDTH, 0, 0, ENTER_LEGEND_WIDTH, ENTER_LEGEND_HEIGHT);
+  ComposeKeyPicture(Private->WideKeyBuffer, 2 * Private->CellWidth, Private->CellHeight, KEY_FACE_COLOR,
+                    mEnterLegendImage, ENTER_LEGEND_WIDTH, ENTER_LEGEND_WIDTH, ENTER_LEGEND_HEIGHT);
 }
 
-// Copies the picture's centre (all but a 4-pixel margin) into the middle of
-// the cell. FALSE when the picture cannot have one that fits the cell.
-STATIC BOOLEAN CopyPictureCentre(ON_SCREEN_KEYBOARD_PRIVATE *Private, const KEY_CAP_IMAGE *Picture,
-                                 UINTN PictureWidth, UINTN PictureHeight) {
+// Composes the cell in CellBuffer: frame, Face, and the picture's centre
+// (all but a 4-pixel margin) in the middle. FALSE, and nothing composed,
+// when the picture cannot have a centre that fits the cell.
+STATIC BOOLEAN ComposeCell(ON_SCREEN_KEYBOARD_PRIVATE *Private, const KEY_CAP_IMAGE *Picture, UINTN PictureWidth,
+                           UINTN PictureHeight, const EFI_GRAPHICS_OUTPUT_BLT_PIXEL &Face) {
   UINTN Margin = 2 * PICTURE_MARGIN_WIDTH;
   if (PictureWidth < Margin || PictureHeight < Margin || PictureWidth - Margin > Private->CellWidth ||
       PictureHeight - Margin > Private->CellHeight) {
     return FALSE;
   }
-  UINTN CentreWidth = PictureWidth - Margin;
-  UINTN CentreHeight = PictureHeight - Margin;
-  CopyPictureBlock(Private->CellBuffer, Private->CellWidth, (Private->CellWidth - CentreWidth) / 2,
-                   (Private->CellHeight - CentreHeight) / 2, Picture, PictureWidth, PICTURE_MARGIN_WIDTH,
-                   PICTURE_MARGIN_WIDTH, CentreWidth, CentreHeight);
+  ComposeKeyPicture(Private->CellBuffer, Private->CellWidth, Private->CellHeight, Face,
+                    &Picture[PICTURE_MARGIN_WIDTH * PictureWidth + PICTURE_MARGIN_WIDTH], PictureWidth,
+                    PictureWidth - Margin, PictureHeight - Margin);
   return TRUE;
 }
 
@@ -160,10 +197,9 @@ VOID DrawKeyCapAtNotify(ON_SCREEN_KEYBOARD_PRIVATE *Private, const KEY_CAP_IMAGE
     return;
   }
   if (Blank) {
-    FillBlock(Private->CellBuffer, CellWidth, 0, 0, CellWidth, CellHeight, KEY_BORDER_COLOR);
+    FillPixels(Private->CellBuffer, CellWidth * CellHeight, PixelBits(KEY_BORDER_COLOR));
   } else {
-    PaintKeyFrame(Private->CellBuffer, CellWidth, CellHeight, Pressed ? KEY_LEGEND_COLOR : KEY_FACE_COLOR);
-    if (!CopyPictureCentre(Private, Picture, PictureWidth, PictureHeight)) {
+    if (!ComposeCell(Private, Picture, PictureWidth, PictureHeight, Pressed ? KEY_LEGEND_COLOR : KEY_FACE_COLOR)) {
       return;
     }
     if (!Pressed && (Entry->MakeCode == SCAN_CODE_BACKSPACE || Entry->MakeCode == SCAN_CODE_SPACE)) {
