@@ -9,73 +9,122 @@
 // Width of the margin of a stored picture that is never drawn.
 #define PICTURE_MARGIN_WIDTH 4u
 
-// Paints Count pixels from Pixel on with the four bytes of Bits.
-STATIC VOID FillPixels(EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Pixel, UINTN Count, UINT32 Bits) {
-  for (EFI_GRAPHICS_OUTPUT_BLT_PIXEL *End = Pixel + Count; Pixel != End; Pixel++) {
-    SetPixelBits(Pixel, Bits);
-  }
-}
-
-// Copies Blue, Green and Red of Count pixels from From to To, whose Reserved
-// bytes become those of Reserved.
-STATIC VOID CopyPixelColors(EFI_GRAPHICS_OUTPUT_BLT_PIXEL *To, const KEY_CAP_IMAGE *From, UINTN Count,
-                            UINT32 Reserved) {
-  for (EFI_GRAPHICS_OUTPUT_BLT_PIXEL *End = To + Count; To != End; To++, From++) {
-    SetPixelBits(To, (PixelBits(*From) & PIXEL_COLOR_BITS) | Reserved);
-  }
-}
-
-// Paints one frame column's width of pixels in the border colour.
-STATIC VOID FillFrameColumns(EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Pixel, UINT32 BorderBits) {
-  for (UINTN Index = 0; Index < KEY_FRAME_WIDTH; Index++) {
-    SetPixelBits(&Pixel[Index], BorderBits);
-  }
-}
-
-// Composes a Width x Height key picture: the frame in the border colour and
-// Face inside it (all four bytes), and, when Source is given, a CentreWidth
-// x CentreHeight block of Source (SourceStride pixels per row) centred over
-// them (Blue, Green and Red only; the painted Reserved byte stays). A centre
-// that lies inside the face is composed in the same pass as the face, each
-// pixel written once; any other is copied over the painted picture.
-STATIC VOID ComposeKeyPicture(EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Buffer, UINTN Width, UINTN Height,
-                              const EFI_GRAPHICS_OUTPUT_BLT_PIXEL &Face, const KEY_CAP_IMAGE *Source,
-                              UINTN SourceStride, UINTN CentreWidth, UINTN CentreHeight) {
-  UINT32 BorderBits = PixelBits(KEY_BORDER_COLOR);
-  UINT32 FaceBits = PixelBits(Face);
-  UINT32 FaceReserved = FaceBits & ~PIXEL_COLOR_BITS;
-  UINTN Left = (Width - CentreWidth) / 2;
-  UINTN Top = (Height - CentreHeight) / 2;
-  UINTN FaceRight = Width - KEY_FRAME_WIDTH;
-  UINTN FaceBottom = Height - KEY_FRAME_WIDTH;
-  BOOLEAN CentreInFace = Source != NULL && Left >= KEY_FRAME_WIDTH && Top >= KEY_FRAME_WIDTH &&
-                         CentreWidth <= FaceRight - Left && CentreHeight <= FaceBottom - Top;
-  for (UINTN Row = 0; Row < Height; Row++) {
-    EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Pixels = &Buffer[Row * Width];
-    if (Row < KEY_FRAME_WIDTH || Row >= FaceBottom) {
-      FillPixels(Pixels, Width, BorderBits);
-      continue;
+// Paints pixels [From, From + Count) of Row, and the same ones of Image
+// when it is not NULL, with the four bytes of Bits.
+STATIC VOID FillPixels(EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Row, EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Image, UINTN From,
+                       UINTN Count, UINT32 Bits) {
+  EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Pixel = &Row[From];
+  if (Image == NULL) {
+    for (UINTN Index = 0; Index < Count; Index++) {
+      SetPixelBits(&Pixel[Index], Bits);
     }
-    FillFrameColumns(Pixels, BorderBits);
-    if (CentreInFace && Row >= Top && Row - Top < CentreHeight) {
-      FillPixels(&Pixels[KEY_FRAME_WIDTH], Left - KEY_FRAME_WIDTH, FaceBits);
-      CopyPixelColors(&Pixels[Left], &Source[(Row - Top) * SourceStride], CentreWidth, FaceReserved);
-      FillPixels(&Pixels[Left + CentreWidth], FaceRight - Left - CentreWidth, FaceBits);
-    } else {
-      FillPixels(&Pixels[KEY_FRAME_WIDTH], FaceRight - KEY_FRAME_WIDTH, FaceBits);
-    }
-    FillFrameColumns(&Pixels[FaceRight], BorderBits);
-  }
-  if (Source == NULL || CentreInFace) {
     return;
   }
-  // A centre reaching into the frame or past the picture.
+  EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Copy = &Image[From];
+  for (UINTN Index = 0; Index < Count; Index++) {
+    SetPixelBits(&Pixel[Index], Bits);
+    SetPixelBits(&Copy[Index], Bits);
+  }
+}
+
+// Writes Blue, Green and Red of Count pixels of Source, with a Reserved byte
+// of 0, to pixels [From, From + Count) of Row and, when it is not NULL, of
+// Image.
+STATIC VOID CopyPixelColors(EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Row, EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Image, UINTN From,
+                            UINTN Count, const KEY_CAP_IMAGE *Source) {
+  EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Pixel = &Row[From];
+  if (Image == NULL) {
+    for (UINTN Index = 0; Index < Count; Index++) {
+      SetPixelBits(&Pixel[Index], PixelBits(Source[Index]) & PIXEL_COLOR_BITS);
+    }
+    return;
+  }
+  EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Copy = &Image[From];
+  for (UINTN Index = 0; Index < Count; Index++) {
+    UINT32 Bits = PixelBits(Source[Index]) & PIXEL_COLOR_BITS;
+    SetPixelBits(&Pixel[Index], Bits);
+    SetPixelBits(&Copy[Index], Bits);
+  }
+}
+
+// Writes one Width-pixel row of a key picture, and of Image when it is not
+// NULL: Edge over the frame columns at both ends and Inside between them.
+STATIC VOID PaintKeyRow(EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Row, EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Image, UINTN Width,
+                        UINT32 Edge, UINT32 Inside) {
+  FillPixels(Row, Image, 0, KEY_FRAME_WIDTH, Edge);
+  FillPixels(Row, Image, KEY_FRAME_WIDTH, Width - 2 * KEY_FRAME_WIDTH, Inside);
+  FillPixels(Row, Image, Width - KEY_FRAME_WIDTH, KEY_FRAME_WIDTH, Edge);
+}
+
+// Writes one row of a key picture whose centre lies a picture margin from
+// each side, and of Image when it is not NULL: Edge over the frame columns,
+// Inside up to the margins, and between them CentreWidth pixels with Blue,
+// Green and Red from Centre and the Reserved byte of every key colour.
+STATIC VOID ComposeCentreRow(EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Row, EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Image, UINT32 Edge,
+                             UINT32 Inside, const KEY_CAP_IMAGE *Centre, UINTN CentreWidth) {
+  UINTN Right = PICTURE_MARGIN_WIDTH + CentreWidth;
+  FillPixels(Row, Image, 0, KEY_FRAME_WIDTH, Edge);
+  FillPixels(Row, Image, KEY_FRAME_WIDTH, PICTURE_MARGIN_WIDTH - KEY_FRAME_WIDTH, Inside);
+  CopyPixelColors(Row, Image, PICTURE_MARGIN_WIDTH, CentreWidth, Centre);
+  FillPixels(Row, Image, Right, PICTURE_MARGIN_WIDTH - KEY_FRAME_WIDTH, Inside);
+  FillPixels(Row, Image, Right + PICTURE_MARGIN_WIDTH - KEY_FRAME_WIDTH, KEY_FRAME_WIDTH, Edge);
+}
+
+// Composes a Width x Height key picture in Buffer, and in the same pass in
+// Image (ImageStride pixels per row) when it is not NULL: the frame in the
+// border colour and Face inside it (all four bytes), and, when Source is
+// given, a CentreWidth x CentreHeight block of Source (SourceStride pixels
+// per row) centred over them (Blue, Green and Red only; the painted Reserved
+// byte stays). A centre a picture margin from every side, as in every key
+// cell, is written with the face, each pixel once; any other is copied over
+// the painted picture.
+STATIC VOID ComposeKeyPicture(EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Buffer, UINTN Width, UINTN Height,
+                              const EFI_GRAPHICS_OUTPUT_BLT_PIXEL &Face, const KEY_CAP_IMAGE *Source,
+                              UINTN SourceStride, UINTN CentreWidth, UINTN CentreHeight,
+                              EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Image, UINTN ImageStride) {
+  UINT32 BorderBits = PixelBits(KEY_BORDER_COLOR);
+  UINT32 FaceBits = PixelBits(Face);
+  UINTN Margins = 2 * PICTURE_MARGIN_WIDTH;
+  BOOLEAN AtMargins = Source != NULL && Width == CentreWidth + Margins && Height == CentreHeight + Margins &&
+                      Face.Reserved == 0;
+  // Rows from the top: frame rows, face rows, the centre's rows, face rows
+  // and frame rows again.
+  UINTN CentreTop = AtMargins ? PICTURE_MARGIN_WIDTH : Height - KEY_FRAME_WIDTH;
+  UINTN CentreBottom = AtMargins ? Height - PICTURE_MARGIN_WIDTH : Height - KEY_FRAME_WIDTH;
+  UINTN Row = 0;
+  EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Pixels = Buffer;
+  EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Copy = Image;
+  UINTN CopyStride = Image != NULL ? ImageStride : 0;
+  for (; Row < KEY_FRAME_WIDTH; Row++, Pixels += Width, Copy += CopyStride) {
+    FillPixels(Pixels, Copy, 0, Width, BorderBits);
+  }
+  for (; Row < CentreTop; Row++, Pixels += Width, Copy += CopyStride) {
+    PaintKeyRow(Pixels, Copy, Width, BorderBits, FaceBits);
+  }
+  const KEY_CAP_IMAGE *Centre = Source;
+  for (; Row < CentreBottom; Row++, Pixels += Width, Copy += CopyStride, Centre += SourceStride) {
+    ComposeCentreRow(Pixels, Copy, BorderBits, FaceBits, Centre, CentreWidth);
+  }
+  for (; Row < Height - KEY_FRAME_WIDTH; Row++, Pixels += Width, Copy += CopyStride) {
+    PaintKeyRow(Pixels, Copy, Width, BorderBits, FaceBits);
+  }
+  for (; Row < Height; Row++, Pixels += Width, Copy += CopyStride) {
+    FillPixels(Pixels, Copy, 0, Width, BorderBits);
+  }
+  if (Source == NULL || AtMargins) {
+    return;
+  }
+  // Any other centre, copied over the painted picture as far as it reaches.
+  UINTN Left = (Width - CentreWidth) / 2;
+  UINTN Top = (Height - CentreHeight) / 2;
   for (UINTN Row = 0; Row < CentreHeight && Top + Row < Height; Row++) {
-    EFI_GRAPHICS_OUTPUT_BLT_PIXEL *To = &Buffer[(Top + Row) * Width + Left];
-    const KEY_CAP_IMAGE *From = &Source[Row * SourceStride];
     for (UINTN Column = 0; Column < CentreWidth && Left + Column < Width; Column++) {
-      SetPixelBits(&To[Column], (PixelBits(From[Column]) & PIXEL_COLOR_BITS) |
-                                    (PixelBits(To[Column]) & ~PIXEL_COLOR_BITS));
+      EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Pixel = &Buffer[(Top + Row) * Width + Left + Column];
+      SetPixelBits(Pixel, (PixelBits(Source[Row * SourceStride + Column]) & PIXEL_COLOR_BITS) |
+                              (PixelBits(*Pixel) & ~PIXEL_COLOR_BITS));
+      if (Image != NULL) {
+        Image[(Top + Row) * ImageStride + Left + Column] = *Pixel;
+      }
     }
   }
 }
@@ -84,7 +133,7 @@ STATIC VOID ComposeKeyPicture(EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Buffer, UINTN Width
 // colour and everything inside it in Face; all four bytes.
 VOID PaintKeyFrame(EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Buffer, UINTN Width, UINTN Height,
                    const EFI_GRAPHICS_OUTPUT_BLT_PIXEL &Face) {
-  ComposeKeyPicture(Buffer, Width, Height, Face, NULL, 0, 0, 0);
+  ComposeKeyPicture(Buffer, Width, Height, Face, NULL, 0, 0, 0, NULL, 0);
 }
 
 // Paints Blue, Green and Red of a rectangle; Reserved stays.
@@ -103,14 +152,36 @@ STATIC VOID PaintBlock(EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Buffer, UINTN Stride, UINT
 // Builds the 64x38 double-width Enter: frame, face and the Enter legend.
 STATIC VOID BuildWideEnterKey(ON_SCREEN_KEYBOARD_PRIVATE *Private) {
   ComposeKeyPicture(Private->WideKeyBuffer, 2 * Private->CellWidth, Private->CellHeight, KEY_FACE_COLOR,
-                    mEnterLegendImage, ENTER_LEGEND_WIDTH, ENTER_LEGEND_WIDTH, ENTER_LEGEND_HEIGHT);
+                    mEnterLegendImage, ENTER_LEGEND_WIDTH, ENTER_LEGEND_WIDTH, ENTER_LEGEND_HEIGHT, NULL, 0);
 }
 
-// Composes the cell in CellBuffer: frame, Face, and the picture's centre
-// (all but a 4-pixel margin) in the middle. FALSE, and nothing composed,
-// when the picture cannot have a centre that fits the cell.
+// Where a block drawn at screen position X, Y starts in KeyboardImage, when
+// it lies wholly inside the keyboard rectangle; NULL otherwise.
+STATIC EFI_GRAPHICS_OUTPUT_BLT_PIXEL *KeyboardImageBlock(ON_SCREEN_KEYBOARD_PRIVATE *Private, UINTN X, UINTN Y,
+                                                        UINTN Width, UINTN Height) {
+  if (Private->KeyboardImage == NULL) {
+    return NULL;
+  }
+  // Offsets taken modulo 2^32 like every coordinate, and compared so that no
+  // sum can wrap: a block before the keyboard gets a huge offset. A keyboard
+  // reaching past the left or top screen edge starts at a wrapped position,
+  // and its cells from screen column or row 0 on are still inside it.
+  UINTN OffsetX = X - Private->KeyboardX;
+  UINTN OffsetY = Y - Private->KeyboardY;
+  if (OffsetX > Private->KeyboardWidth || Width > Private->KeyboardWidth - OffsetX ||
+      OffsetY > Private->KeyboardHeight || Height > Private->KeyboardHeight - OffsetY) {
+    return NULL;
+  }
+  return &Private->KeyboardImage[OffsetY * Private->KeyboardWidth + OffsetX];
+}
+
+// Composes the cell in CellBuffer, and in Image (a block of KeyboardImage)
+// when it is not NULL: frame, Face, and the picture's centre (all but a
+// 4-pixel margin) in the middle. FALSE, and nothing composed, when the
+// picture cannot have a centre that fits the cell.
 STATIC BOOLEAN ComposeCell(ON_SCREEN_KEYBOARD_PRIVATE *Private, const KEY_CAP_IMAGE *Picture, UINTN PictureWidth,
-                           UINTN PictureHeight, const EFI_GRAPHICS_OUTPUT_BLT_PIXEL &Face) {
+                           UINTN PictureHeight, const EFI_GRAPHICS_OUTPUT_BLT_PIXEL &Face,
+                           EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Image) {
   UINTN Margin = 2 * PICTURE_MARGIN_WIDTH;
   if (PictureWidth < Margin || PictureHeight < Margin || PictureWidth - Margin > Private->CellWidth ||
       PictureHeight - Margin > Private->CellHeight) {
@@ -118,22 +189,28 @@ STATIC BOOLEAN ComposeCell(ON_SCREEN_KEYBOARD_PRIVATE *Private, const KEY_CAP_IM
   }
   ComposeKeyPicture(Private->CellBuffer, Private->CellWidth, Private->CellHeight, Face,
                     &Picture[PICTURE_MARGIN_WIDTH * PictureWidth + PICTURE_MARGIN_WIDTH], PictureWidth,
-                    PictureWidth - Margin, PictureHeight - Margin);
+                    PictureWidth - Margin, PictureHeight - Margin, Image, Private->KeyboardWidth);
   return TRUE;
 }
 
 // The cell's frame columns on each side where the piece picture runs on
-// into its neighbour take the face colour.
-STATIC VOID JoinPieces(ON_SCREEN_KEYBOARD_PRIVATE *Private, const KEY_CAP_IMAGE *Picture, UINTN PictureWidth) {
+// into its neighbour take the face colour, in CellBuffer and in Image (a
+// block of KeyboardImage) when it is not NULL.
+STATIC VOID JoinPieces(ON_SCREEN_KEYBOARD_PRIVATE *Private, const KEY_CAP_IMAGE *Picture, UINTN PictureWidth,
+                       EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Image) {
   UINTN CellWidth = Private->CellWidth;
   UINTN FaceHeight = Private->CellHeight - 2 * KEY_FRAME_WIDTH;
   const KEY_CAP_IMAGE *TestRow = &Picture[PICTURE_MARGIN_WIDTH * PictureWidth];
-  if (SameColor(TestRow[PictureWidth - 2], KEY_FACE_COLOR)) {
-    PaintBlock(Private->CellBuffer, CellWidth, CellWidth - KEY_FRAME_WIDTH, KEY_FRAME_WIDTH, KEY_FRAME_WIDTH,
-               FaceHeight, KEY_FACE_COLOR);
-  }
-  if (SameColor(TestRow[0], KEY_FACE_COLOR)) {
-    PaintBlock(Private->CellBuffer, CellWidth, 0, KEY_FRAME_WIDTH, KEY_FRAME_WIDTH, FaceHeight, KEY_FACE_COLOR);
+  for (UINTN Side = 0; Side < 2; Side++) {
+    UINTN Column = Side == 0 ? 0 : CellWidth - KEY_FRAME_WIDTH;
+    if (!SameColor(TestRow[Side == 0 ? 0 : PictureWidth - 2], KEY_FACE_COLOR)) {
+      continue;
+    }
+    PaintBlock(Private->CellBuffer, CellWidth, Column, KEY_FRAME_WIDTH, KEY_FRAME_WIDTH, FaceHeight, KEY_FACE_COLOR);
+    if (Image != NULL) {
+      PaintBlock(Image, Private->KeyboardWidth, Column, KEY_FRAME_WIDTH, KEY_FRAME_WIDTH, FaceHeight,
+                 KEY_FACE_COLOR);
+    }
   }
 }
 
@@ -196,18 +273,22 @@ VOID DrawKeyCapAtNotify(ON_SCREEN_KEYBOARD_PRIVATE *Private, const KEY_CAP_IMAGE
   if (!Blank && Picture == NULL) {
     return;
   }
+  // The cell goes into KeyboardImage as it is composed, in the same pass.
+  EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Image = KeyboardImageBlock(Private, X, Y, CellWidth, CellHeight);
   if (Blank) {
-    FillPixels(Private->CellBuffer, CellWidth * CellHeight, PixelBits(KEY_BORDER_COLOR));
+    // A key whose frame and face are both the border colour: a solid block.
+    ComposeKeyPicture(Private->CellBuffer, CellWidth, CellHeight, KEY_BORDER_COLOR, NULL, 0, 0, 0, Image,
+                      Private->KeyboardWidth);
   } else {
-    if (!ComposeCell(Private, Picture, PictureWidth, PictureHeight, Pressed ? KEY_LEGEND_COLOR : KEY_FACE_COLOR)) {
+    if (!ComposeCell(Private, Picture, PictureWidth, PictureHeight, Pressed ? KEY_LEGEND_COLOR : KEY_FACE_COLOR,
+                     Image)) {
       return;
     }
     if (!Pressed && (Entry->MakeCode == SCAN_CODE_BACKSPACE || Entry->MakeCode == SCAN_CODE_SPACE)) {
-      JoinPieces(Private, Picture, PictureWidth);
+      JoinPieces(Private, Picture, PictureWidth, Image);
     }
   }
   BltScreenBlock(Private, Gop, Private->CellBuffer, EfiBltBufferToVideo, X, Y, CellWidth, CellHeight);
-  UpdateKeyboardImage(Private, X, Y, CellWidth, CellHeight, Private->CellBuffer);
 }
 
 // Draws one key cell of the shown layout at screen position X, Y.
@@ -221,26 +302,19 @@ VOID DrawKeyCap(ON_SCREEN_KEYBOARD_PRIVATE *Private, const KEY_CAP_IMAGE *Pictur
 }
 
 // Copies a block drawn at screen position X, Y into KeyboardImage, when it
-// lies wholly inside the keyboard rectangle.
+// lies wholly inside the keyboard rectangle. (The cells of DrawKeyCap go
+// into KeyboardImage as they are composed.)
 VOID UpdateKeyboardImage(ON_SCREEN_KEYBOARD_PRIVATE *Private, UINTN X, UINTN Y, UINTN Width, UINTN Height,
                          EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Block) {
-  if (Block == NULL || Private->KeyboardImage == NULL) {
-    return;
-  }
-  // Offsets taken modulo 2^32 like every coordinate, and compared so that no
-  // sum can wrap: a block before the keyboard gets a huge offset. A keyboard
-  // reaching past the left or top screen edge starts at a wrapped position,
-  // and its cells from screen column or row 0 on are still inside it.
-  UINTN OffsetX = X - Private->KeyboardX;
-  UINTN OffsetY = Y - Private->KeyboardY;
-  if (OffsetX > Private->KeyboardWidth || Width > Private->KeyboardWidth - OffsetX ||
-      OffsetY > Private->KeyboardHeight || Height > Private->KeyboardHeight - OffsetY) {
+  EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Image = KeyboardImageBlock(Private, X, Y, Width, Height);
+  if (Block == NULL || Image == NULL) {
     return;
   }
   // Pixel by pixel: a CopyMem per row would cost one Boot Services call for
   // each of a cell's rows.
+  UINTN Stride = Private->KeyboardWidth;
   for (UINTN Row = 0; Row < Height; Row++) {
-    EFI_GRAPHICS_OUTPUT_BLT_PIXEL *To = &Private->KeyboardImage[(OffsetY + Row) * Private->KeyboardWidth + OffsetX];
+    EFI_GRAPHICS_OUTPUT_BLT_PIXEL *To = &Image[Row * Stride];
     const EFI_GRAPHICS_OUTPUT_BLT_PIXEL *From = &Block[Row * Width];
     for (UINTN Column = 0; Column < Width; Column++) {
       To[Column] = From[Column];
