@@ -133,7 +133,18 @@ STATIC VOID ComposeKeyPicture(EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Buffer, UINTN Width
 // colour and everything inside it in Face; all four bytes.
 VOID PaintKeyFrame(EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Buffer, UINTN Width, UINTN Height,
                    const EFI_GRAPHICS_OUTPUT_BLT_PIXEL &Face) {
-  ComposeKeyPicture(Buffer, Width, Height, Face, NULL, 0, 0, 0, NULL, 0);
+  // In long runs: the frame rows, the face rows whole, then the frame
+  // columns over the face rows' ends.
+  UINT32 BorderBits = PixelBits(KEY_BORDER_COLOR);
+  UINTN FrameRows = KEY_FRAME_WIDTH * Width;
+  UINTN FaceRows = (Height - 2 * KEY_FRAME_WIDTH) * Width;
+  FillPixels(Buffer, NULL, 0, FrameRows, BorderBits);
+  FillPixels(Buffer, NULL, FrameRows, FaceRows, PixelBits(Face));
+  FillPixels(Buffer, NULL, FrameRows + FaceRows, FrameRows, BorderBits);
+  for (UINTN Row = KEY_FRAME_WIDTH; Row < Height - KEY_FRAME_WIDTH; Row++) {
+    FillPixels(Buffer, NULL, Row * Width, KEY_FRAME_WIDTH, BorderBits);
+    FillPixels(Buffer, NULL, (Row + 1) * Width - KEY_FRAME_WIDTH, KEY_FRAME_WIDTH, BorderBits);
+  }
 }
 
 // Paints Blue, Green and Red of a rectangle; Reserved stays.

@@ -64,15 +64,15 @@ STATIC BOOLEAN ComposeGlyph(ON_SCREEN_KEYBOARD_PRIVATE *Private, CHAR16 Characte
     UINTN GlyphHeight = Image->Height;
     UINTN Top = (Height - GlyphHeight) / 2;
     UINTN Left = (Width - GlyphWidth) / 2;
-    const EFI_GRAPHICS_OUTPUT_BLT_PIXEL &Foreground = Private->FontDisplayInfo->ForegroundColor;
-    for (UINTN Row = 0; Row < GlyphHeight; Row++) {
+    UINT32 Foreground = PixelBits(Private->FontDisplayInfo->ForegroundColor) & PIXEL_COLOR_BITS;
+    const EFI_GRAPHICS_OUTPUT_BLT_PIXEL *From = Bitmap;
+    EFI_GRAPHICS_OUTPUT_BLT_PIXEL *To = &Legend[Top * Width + Left];
+    for (UINTN Row = 0; Row < GlyphHeight; Row++, From += GlyphWidth, To += Width) {
       for (UINTN Column = 0; Column < GlyphWidth; Column++) {
-        const EFI_GRAPHICS_OUTPUT_BLT_PIXEL &Pixel = Bitmap[Row * GlyphWidth + Column];
-        if (SameColor(Pixel, Foreground)) {
-          EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Target = &Legend[(Top + Row) * Width + Left + Column];
-          Target->Blue = Pixel.Blue;
-          Target->Green = Pixel.Green;
-          Target->Red = Pixel.Red;
+        // Foreground pixels only, their Blue, Green and Red; Reserved stays.
+        UINT32 Color = PixelBits(From[Column]) & PIXEL_COLOR_BITS;
+        if (Color == Foreground) {
+          SetPixelBits(&To[Column], Color | (PixelBits(To[Column]) & ~PIXEL_COLOR_BITS));
         }
       }
     }
