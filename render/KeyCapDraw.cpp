@@ -9,18 +9,17 @@
 // Width of the margin of a stored picture that is never drawn.
 #define PICTURE_MARGIN_WIDTH 4u
 
-// Paints pixels [From, From + Count) of Row, and the same ones of Image
-// when it is not NULL, with the four bytes of Bits.
-STATIC VOID FillPixels(EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Row, EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Image, UINTN From,
-                       UINTN Count, UINT32 Bits) {
-  EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Pixel = &Row[From];
-  if (Image == NULL) {
-    for (UINTN Index = 0; Index < Count; Index++) {
-      SetPixelBits(&Pixel[Index], Bits);
-    }
-    return;
+// Paints Count pixels from Pixel on with the four bytes of Bits.
+STATIC VOID FillPixels(EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Pixel, UINTN Count, UINT32 Bits) {
+  for (UINTN Index = 0; Index < Count; Index++) {
+    SetPixelBits(&Pixel[Index], Bits);
   }
-  EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Copy = &Image[From];
+}
+
+// Paints Count pixels from Pixel on and as many from Copy on with the four
+// bytes of Bits.
+STATIC VOID FillPixelPairs(EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Pixel, EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Copy, UINTN Count,
+                           UINT32 Bits) {
   for (UINTN Index = 0; Index < Count; Index++) {
     SetPixelBits(&Pixel[Index], Bits);
     SetPixelBits(&Copy[Index], Bits);
@@ -28,18 +27,9 @@ STATIC VOID FillPixels(EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Row, EFI_GRAPHICS_OUTPUT_B
 }
 
 // Writes Blue, Green and Red of Count pixels of Source, with a Reserved byte
-// of 0, to pixels [From, From + Count) of Row and, when it is not NULL, of
-// Image.
-STATIC VOID CopyPixelColors(EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Row, EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Image, UINTN From,
-                            UINTN Count, const KEY_CAP_IMAGE *Source) {
-  EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Pixel = &Row[From];
-  if (Image == NULL) {
-    for (UINTN Index = 0; Index < Count; Index++) {
-      SetPixelBits(&Pixel[Index], PixelBits(Source[Index]) & PIXEL_COLOR_BITS);
-    }
-    return;
-  }
-  EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Copy = &Image[From];
+// of 0, to as many pixels from Pixel on and from Copy on.
+STATIC VOID CopyColorPairs(EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Pixel, EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Copy,
+                           const KEY_CAP_IMAGE *Source, UINTN Count) {
   for (UINTN Index = 0; Index < Count; Index++) {
     UINT32 Bits = PixelBits(Source[Index]) & PIXEL_COLOR_BITS;
     SetPixelBits(&Pixel[Index], Bits);
@@ -47,27 +37,36 @@ STATIC VOID CopyPixelColors(EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Row, EFI_GRAPHICS_OUT
   }
 }
 
-// Writes one Width-pixel row of a key picture, and of Image when it is not
-// NULL: Edge over the frame columns at both ends and Inside between them.
-STATIC VOID PaintKeyRow(EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Row, EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Image, UINTN Width,
+// Writes one Width-pixel row of a key picture, and the same into Copy:
+// Edge over the frame columns at both ends and Inside between them.
+STATIC VOID PaintKeyRow(EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Row, EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Copy, UINTN Width,
                         UINT32 Edge, UINT32 Inside) {
-  FillPixels(Row, Image, 0, KEY_FRAME_WIDTH, Edge);
-  FillPixels(Row, Image, KEY_FRAME_WIDTH, Width - 2 * KEY_FRAME_WIDTH, Inside);
-  FillPixels(Row, Image, Width - KEY_FRAME_WIDTH, KEY_FRAME_WIDTH, Edge);
+  UINTN Right = Width - KEY_FRAME_WIDTH;
+  FillPixelPairs(Row, Copy, KEY_FRAME_WIDTH, Edge);
+  FillPixelPairs(&Row[KEY_FRAME_WIDTH], &Copy[KEY_FRAME_WIDTH], Right - KEY_FRAME_WIDTH, Inside);
+  FillPixelPairs(&Row[Right], &Copy[Right], KEY_FRAME_WIDTH, Edge);
 }
 
-// Writes one row of a key picture whose centre lies a picture margin from
-// each side, and of Image when it is not NULL: Edge over the frame columns,
-// Inside up to the margins, and between them CentreWidth pixels with Blue,
-// Green and Red from Centre and the Reserved byte of every key colour.
-STATIC VOID ComposeCentreRow(EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Row, EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Image, UINT32 Edge,
-                             UINT32 Inside, const KEY_CAP_IMAGE *Centre, UINTN CentreWidth) {
+// Writes the Rows rows of a key picture (Width pixels per row) that hold its
+// centre, whose CentreWidth x Rows pixels lie a picture margin from each
+// side, and the same into Copy (CopyStride pixels per row): Edge over the
+// frame columns, Inside up to the margins, and between them Blue, Green and
+// Red from Centre (SourceStride pixels per row) with a Reserved byte of 0.
+// Kept out of line: inlined beside the picture's other row loops, its copy
+// loop runs short of IA32 registers and the whole draw costs a fifth more.
+__attribute__((noinline)) STATIC VOID ComposeCentreRows(EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Row, UINTN Width,
+                                                        EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Copy, UINTN CopyStride,
+                                                        const KEY_CAP_IMAGE *Centre, UINTN SourceStride,
+                                                        UINTN CentreWidth, UINTN Rows, UINT32 Edge, UINT32 Inside) {
+  UINTN FaceWidth = PICTURE_MARGIN_WIDTH - KEY_FRAME_WIDTH;
   UINTN Right = PICTURE_MARGIN_WIDTH + CentreWidth;
-  FillPixels(Row, Image, 0, KEY_FRAME_WIDTH, Edge);
-  FillPixels(Row, Image, KEY_FRAME_WIDTH, PICTURE_MARGIN_WIDTH - KEY_FRAME_WIDTH, Inside);
-  CopyPixelColors(Row, Image, PICTURE_MARGIN_WIDTH, CentreWidth, Centre);
-  FillPixels(Row, Image, Right, PICTURE_MARGIN_WIDTH - KEY_FRAME_WIDTH, Inside);
-  FillPixels(Row, Image, Right + PICTURE_MARGIN_WIDTH - KEY_FRAME_WIDTH, KEY_FRAME_WIDTH, Edge);
+  for (UINTN Count = 0; Count < Rows; Count++, Row += Width, Copy += CopyStride, Centre += SourceStride) {
+    FillPixelPairs(Row, Copy, KEY_FRAME_WIDTH, Edge);
+    FillPixelPairs(&Row[KEY_FRAME_WIDTH], &Copy[KEY_FRAME_WIDTH], FaceWidth, Inside);
+    CopyColorPairs(&Row[PICTURE_MARGIN_WIDTH], &Copy[PICTURE_MARGIN_WIDTH], Centre, CentreWidth);
+    FillPixelPairs(&Row[Right], &Copy[Right], FaceWidth, Inside);
+    FillPixelPairs(&Row[Right + FaceWidth], &Copy[Right + FaceWidth], KEY_FRAME_WIDTH, Edge);
+  }
 }
 
 // Composes a Width x Height key picture in Buffer, and in the same pass in
@@ -76,12 +75,17 @@ STATIC VOID ComposeCentreRow(EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Row, EFI_GRAPHICS_OU
 // given, a CentreWidth x CentreHeight block of Source (SourceStride pixels
 // per row) centred over them (Blue, Green and Red only; the painted Reserved
 // byte stays). A centre a picture margin from every side, as in every key
-// cell, is written with the face, each pixel once; any other is copied over
-// the painted picture.
+// cell, over a face whose Reserved byte is 0, is written with the face, each
+// pixel once; any other is copied over the painted picture.
 STATIC VOID ComposeKeyPicture(EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Buffer, UINTN Width, UINTN Height,
                               const EFI_GRAPHICS_OUTPUT_BLT_PIXEL &Face, const KEY_CAP_IMAGE *Source,
                               UINTN SourceStride, UINTN CentreWidth, UINTN CentreHeight,
                               EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Image, UINTN ImageStride) {
+  if (Image == NULL) {
+    // Without an image the second copy lands on the picture itself.
+    Image = Buffer;
+    ImageStride = Width;
+  }
   UINT32 BorderBits = PixelBits(KEY_BORDER_COLOR);
   UINT32 FaceBits = PixelBits(Face);
   UINTN Margins = 2 * PICTURE_MARGIN_WIDTH;
@@ -94,22 +98,25 @@ STATIC VOID ComposeKeyPicture(EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Buffer, UINTN Width
   UINTN Row = 0;
   EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Pixels = Buffer;
   EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Copy = Image;
-  UINTN CopyStride = Image != NULL ? ImageStride : 0;
-  for (; Row < KEY_FRAME_WIDTH; Row++, Pixels += Width, Copy += CopyStride) {
-    FillPixels(Pixels, Copy, 0, Width, BorderBits);
+  for (; Row < KEY_FRAME_WIDTH; Row++, Pixels += Width, Copy += ImageStride) {
+    FillPixelPairs(Pixels, Copy, Width, BorderBits);
   }
-  for (; Row < CentreTop; Row++, Pixels += Width, Copy += CopyStride) {
+  for (; Row < CentreTop; Row++, Pixels += Width, Copy += ImageStride) {
     PaintKeyRow(Pixels, Copy, Width, BorderBits, FaceBits);
   }
-  const KEY_CAP_IMAGE *Centre = Source;
-  for (; Row < CentreBottom; Row++, Pixels += Width, Copy += CopyStride, Centre += SourceStride) {
-    ComposeCentreRow(Pixels, Copy, BorderBits, FaceBits, Centre, CentreWidth);
+  if (CentreBottom > CentreTop) {
+    UINTN Rows = CentreBottom - CentreTop;
+    ComposeCentreRows(Pixels, Width, Copy, ImageStride, Source, SourceStride, CentreWidth, Rows, BorderBits,
+                      FaceBits);
+    Row += Rows;
+    Pixels += Rows * Width;
+    Copy += Rows * ImageStride;
   }
-  for (; Row < Height - KEY_FRAME_WIDTH; Row++, Pixels += Width, Copy += CopyStride) {
+  for (; Row < Height - KEY_FRAME_WIDTH; Row++, Pixels += Width, Copy += ImageStride) {
     PaintKeyRow(Pixels, Copy, Width, BorderBits, FaceBits);
   }
-  for (; Row < Height; Row++, Pixels += Width, Copy += CopyStride) {
-    FillPixels(Pixels, Copy, 0, Width, BorderBits);
+  for (; Row < Height; Row++, Pixels += Width, Copy += ImageStride) {
+    FillPixelPairs(Pixels, Copy, Width, BorderBits);
   }
   if (Source == NULL || AtMargins) {
     return;
@@ -122,9 +129,7 @@ STATIC VOID ComposeKeyPicture(EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Buffer, UINTN Width
       EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Pixel = &Buffer[(Top + Row) * Width + Left + Column];
       SetPixelBits(Pixel, (PixelBits(Source[Row * SourceStride + Column]) & PIXEL_COLOR_BITS) |
                               (PixelBits(*Pixel) & ~PIXEL_COLOR_BITS));
-      if (Image != NULL) {
-        Image[(Top + Row) * ImageStride + Left + Column] = *Pixel;
-      }
+      Image[(Top + Row) * ImageStride + Left + Column] = *Pixel;
     }
   }
 }
@@ -138,12 +143,12 @@ VOID PaintKeyFrame(EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Buffer, UINTN Width, UINTN Hei
   UINT32 BorderBits = PixelBits(KEY_BORDER_COLOR);
   UINTN FrameRows = KEY_FRAME_WIDTH * Width;
   UINTN FaceRows = (Height - 2 * KEY_FRAME_WIDTH) * Width;
-  FillPixels(Buffer, NULL, 0, FrameRows, BorderBits);
-  FillPixels(Buffer, NULL, FrameRows, FaceRows, PixelBits(Face));
-  FillPixels(Buffer, NULL, FrameRows + FaceRows, FrameRows, BorderBits);
+  FillPixels(Buffer, FrameRows, BorderBits);
+  FillPixels(&Buffer[FrameRows], FaceRows, PixelBits(Face));
+  FillPixels(&Buffer[FrameRows + FaceRows], FrameRows, BorderBits);
   for (UINTN Row = KEY_FRAME_WIDTH; Row < Height - KEY_FRAME_WIDTH; Row++) {
-    FillPixels(Buffer, NULL, Row * Width, KEY_FRAME_WIDTH, BorderBits);
-    FillPixels(Buffer, NULL, (Row + 1) * Width - KEY_FRAME_WIDTH, KEY_FRAME_WIDTH, BorderBits);
+    FillPixels(&Buffer[Row * Width], KEY_FRAME_WIDTH, BorderBits);
+    FillPixels(&Buffer[(Row + 1) * Width - KEY_FRAME_WIDTH], KEY_FRAME_WIDTH, BorderBits);
   }
 }
 
