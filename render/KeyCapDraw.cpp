@@ -146,9 +146,10 @@ VOID PaintKeyFrame(EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Buffer, UINTN Width, UINTN Hei
   FillPixels(Buffer, FrameRows, BorderBits);
   FillPixels(&Buffer[FrameRows], FaceRows, PixelBits(Face));
   FillPixels(&Buffer[FrameRows + FaceRows], FrameRows, BorderBits);
-  for (UINTN Row = KEY_FRAME_WIDTH; Row < Height - KEY_FRAME_WIDTH; Row++) {
-    FillPixels(&Buffer[Row * Width], KEY_FRAME_WIDTH, BorderBits);
-    FillPixels(&Buffer[(Row + 1) * Width - KEY_FRAME_WIDTH], KEY_FRAME_WIDTH, BorderBits);
+  // Each row's right frame columns and the next row's left ones in one run.
+  EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Ends = &Buffer[FrameRows - KEY_FRAME_WIDTH];
+  for (UINTN Row = KEY_FRAME_WIDTH; Row <= Height - KEY_FRAME_WIDTH; Row++, Ends += Width) {
+    FillPixels(Ends, 2 * KEY_FRAME_WIDTH, BorderBits);
   }
 }
 

@@ -66,8 +66,9 @@ STATIC BOOLEAN ComposeGlyph(ON_SCREEN_KEYBOARD_PRIVATE *Private, CHAR16 Characte
     UINTN Left = (Width - GlyphWidth) / 2;
     UINT32 Foreground = PixelBits(Private->FontDisplayInfo->ForegroundColor) & PIXEL_COLOR_BITS;
     const EFI_GRAPHICS_OUTPUT_BLT_PIXEL *From = Bitmap;
+    const EFI_GRAPHICS_OUTPUT_BLT_PIXEL *End = &Bitmap[GlyphWidth * GlyphHeight];
     EFI_GRAPHICS_OUTPUT_BLT_PIXEL *To = &Legend[Top * Width + Left];
-    for (UINTN Row = 0; Row < GlyphHeight; Row++, From += GlyphWidth, To += Width) {
+    for (; From != End; From += GlyphWidth, To += Width) {
       for (UINTN Column = 0; Column < GlyphWidth; Column++) {
         // Foreground pixels only, their Blue, Green and Red; Reserved stays.
         UINT32 Color = PixelBits(From[Column]) & PIXEL_COLOR_BITS;
