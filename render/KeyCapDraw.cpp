@@ -174,8 +174,8 @@ STATIC VOID BuildWideEnterKey(ON_SCREEN_KEYBOARD_PRIVATE *Private) {
 
 // Where a block drawn at screen position X, Y starts in KeyboardImage, when
 // it lies wholly inside the keyboard rectangle; NULL otherwise.
-STATIC EFI_GRAPHICS_OUTPUT_BLT_PIXEL *KeyboardImageBlock(ON_SCREEN_KEYBOARD_PRIVATE *Private, UINTN X, UINTN Y,
-                                                        UINTN Width, UINTN Height) {
+EFI_GRAPHICS_OUTPUT_BLT_PIXEL *KeyboardImageBlock(ON_SCREEN_KEYBOARD_PRIVATE *Private, UINTN X, UINTN Y, UINTN Width,
+                                                  UINTN Height) {
   if (Private->KeyboardImage == NULL) {
     return NULL;
   }
@@ -319,8 +319,8 @@ VOID DrawKeyCap(ON_SCREEN_KEYBOARD_PRIVATE *Private, const KEY_CAP_IMAGE *Pictur
 }
 
 // Copies a block drawn at screen position X, Y into KeyboardImage, when it
-// lies wholly inside the keyboard rectangle. (The cells of DrawKeyCap go
-// into KeyboardImage as they are composed.)
+// lies wholly inside the keyboard rectangle. (The cells of DrawKeyCap and
+// the highlight go into KeyboardImage as they are composed.)
 VOID UpdateKeyboardImage(ON_SCREEN_KEYBOARD_PRIVATE *Private, UINTN X, UINTN Y, UINTN Width, UINTN Height,
                          EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Block) {
   EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Image = KeyboardImageBlock(Private, X, Y, Width, Height);

@@ -25,6 +25,8 @@ VOID PaintKeyFrame(EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Buffer, UINTN Width, UINTN Hei
                    const EFI_GRAPHICS_OUTPUT_BLT_PIXEL &Face);
 VOID UpdateKeyboardImage(ON_SCREEN_KEYBOARD_PRIVATE *Private, UINTN X, UINTN Y, UINTN Width, UINTN Height,
                          EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Block);
+EFI_GRAPHICS_OUTPUT_BLT_PIXEL *KeyboardImageBlock(ON_SCREEN_KEYBOARD_PRIVATE *Private, UINTN X, UINTN Y, UINTN Width,
+                                                  UINTN Height);
 
 // Key legends.
 BOOLEAN ComposeKeyLegend(ON_SCREEN_KEYBOARD_PRIVATE *Private, UINT8 KeyIndex, UINTN X, UINTN Y);
