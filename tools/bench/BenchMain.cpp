@@ -66,6 +66,10 @@ struct Rig {
     Private = Load.Private;
     Osk = &Private->Protocol;
     Check(Osk->InitializeKeyboard(Osk), "InitializeKeyboard");
+    // A show and a hide of the full layout, so that what a show makes once
+    // (scratch pictures, font settings, lookups) is made before any measure.
+    Check(Osk->ShowKeyboard(Osk), "ShowKeyboard");
+    Check(Osk->HideKeyboard(Osk), "HideKeyboard");
   }
 
   // A scenario on a firmware that saw a fault measured nothing worth having.
@@ -76,24 +80,20 @@ struct Rig {
     }
   }
 
+  // Stops the run on a failed set-up step.
   void Check(EFI_STATUS Status, const char *What) {
     if (EFI_ERROR(Status)) {
       Fail(Name, std::string(What) + ": " + Sim::StatusName(Status));
     }
   }
 
-  // A show and a hide of the full layout, so that what a show makes once
-  // (scratch pictures, font settings, lookups) is made before any measure.
-  void WarmUp() {
+  // Shows the full layout; its first letter cell.
+  UINTN ShowFull() {
     Check(Osk->ShowKeyboard(Osk), "ShowKeyboard");
-    Check(Osk->HideKeyboard(Osk), "HideKeyboard");
+    return FirstLetterCell();
   }
 
-  void Show(UINTN Layout) {
-    Check(Osk->SetLayout(Osk, Layout), "SetLayout");
-    Check(Osk->ShowKeyboard(Osk), "ShowKeyboard");
-  }
-
+  // Pixel counts that the floors are made of.
   UINTN KeyboardPixels() const { return Private->KeyboardWidth * Private->KeyboardHeight; }
   UINTN CellPixels() const { return Private->CellWidth * Private->CellHeight; }
 
@@ -106,6 +106,7 @@ struct Rig {
     }
     Fail(Name, "no letter cell");
   }
+  // The top-left pixel of cell Index of the shown grid.
   UINT32 CellX(UINTN Index) const {
     return (UINT32)(Private->KeyboardX + (Index % Private->Columns) * Private->CellWidth);
   }
@@ -113,14 +114,19 @@ struct Rig {
     return (UINT32)(Private->KeyboardY + (Index / Private->Columns) * Private->CellHeight);
   }
 
-  // One poll period with State queued at the centre of cell Index.
-  void TickOnCell(UINT32 State, UINTN Index) {
+  // Queues State at the centre of cell Index; with Tick, one poll period.
+  void QueueOnCell(UINT32 State, UINTN Index) {
     Pointer.Queue(State, CellX(Index) + (UINT32)Private->CellWidth / 2,
                   CellY(Index) + (UINT32)Private->CellHeight / 2);
+  }
+  void TickOnCell(UINT32 State, UINTN Index) {
+    QueueOnCell(State, Index);
     Sim::AdvanceTime(kTickUnits);
   }
 
+  // The ring holds a key.
   bool KeyWaiting() const { return mVirtualConIn.RingHead != mVirtualConIn.RingTail; }
+  // The face of cell Index shows the highlight colour on the screen.
   bool CellHighlighted(UINTN Index) {
     return Sim::SameRgb(Gop.GetPixel(CellX(Index) + KEY_FRAME_WIDTH, CellY(Index) + KEY_FRAME_WIDTH),
                         KEY_HIGHLIGHT_COLOR);
@@ -146,13 +152,13 @@ template <class BODY> void MeasureFloor(const std::string &Name, BODY &&Body) {
   CALLGRIND_DUMP_STATS_AT((Name + ".floor").c_str());
 }
 
+// A floor's text in the scenario line.
 std::string Number(UINTN Value) { return std::to_string(Value); }
 
 // One poll tick with the keyboard shown and no pointer event.
 void IdleTick() {
   Rig R("idle_tick");
-  R.WarmUp();
-  R.Show(LAYOUT_FULL);
+  R.ShowFull();
   Sim::AdvanceTime(kTickUnits);
   unsigned Polls = R.Pointer.CallCount(Sim::PointerMember::GetState);
   Measure(R.Name, "measured", [] { Sim::AdvanceTime(kTickUnits); });
@@ -166,16 +172,14 @@ void IdleTick() {
 // test, the translation and the key in the ring.
 void TapToRing() {
   Rig R("tap_to_ring");
-  R.WarmUp();
-  R.Show(LAYOUT_FULL);
-  UINTN Cell = R.FirstLetterCell();
+  UINTN Cell = R.ShowFull();
   R.TickOnCell(POINTER_STATE_PRESSED, Cell);
   SetKeyHighlight(R.Private, R.Private->HighlightX, R.Private->HighlightY, R.Private->CellWidth,
                   R.Private->CellHeight, FALSE);
   if (R.Private->HighlightShown || R.KeyWaiting()) {
     Fail(R.Name, "the press left a highlight or a key");
   }
-  R.Pointer.Queue(POINTER_STATE_RELEASED, R.CellX(Cell) + 16, R.CellY(Cell) + 19);
+  R.QueueOnCell(POINTER_STATE_RELEASED, Cell);
   Measure(R.Name, "-", [] { Sim::AdvanceTime(kTickUnits); });
   if (!R.KeyWaiting()) {
     Fail(R.Name, "no key in the ring");
@@ -185,9 +189,7 @@ void TapToRing() {
 // The press highlight shown and removed on one letter cell.
 void HighlightCell() {
   Rig R("highlight_cell");
-  R.WarmUp();
-  R.Show(LAYOUT_FULL);
-  UINTN Cell = R.FirstLetterCell();
+  UINTN Cell = R.ShowFull();
   ON_SCREEN_KEYBOARD_PRIVATE *P = R.Private;
   // Where the poll timer puts the highlight of a press on the cell.
   P->HighlightX = R.CellX(Cell);
@@ -195,9 +197,8 @@ void HighlightCell() {
   bool ShownBetween = false;
   Measure(R.Name, Number(3 * R.CellPixels()), [&] {
     SetKeyHighlight(P, P->HighlightX, P->HighlightY, P->CellWidth, P->CellHeight, TRUE);
-    CALLGRIND_TOGGLE_COLLECT;
+    // The harness's own instructions never count.
     ShownBetween = R.CellHighlighted(Cell);
-    CALLGRIND_TOGGLE_COLLECT;
     SetKeyHighlight(P, P->HighlightX, P->HighlightY, P->CellWidth, P->CellHeight, FALSE);
   });
   if (!ShownBetween || R.CellHighlighted(Cell)) {
@@ -208,9 +209,7 @@ void HighlightCell() {
 // One ReadKeyStroke of a key that a tap queued.
 void ReadKey() {
   Rig R("read_key");
-  R.WarmUp();
-  R.Show(LAYOUT_FULL);
-  UINTN Cell = R.FirstLetterCell();
+  UINTN Cell = R.ShowFull();
   R.TickOnCell(POINTER_STATE_PRESSED, Cell);
   R.TickOnCell(POINTER_STATE_RELEASED, Cell);
   EFI_INPUT_KEY Key = {0, 0};
@@ -224,7 +223,6 @@ void ReadKey() {
 // A full show of Layout after a show and hide of the full layout.
 void ShowLayout(UINTN Layout) {
   Rig R("show_layout_" + Number(Layout));
-  R.WarmUp();
   R.Check(R.Osk->SetLayout(R.Osk, Layout), "SetLayout");
   EFI_STATUS Status = EFI_NOT_READY;
   Measure(R.Name, Number(3 * R.KeyboardPixels()), [&] { Status = R.Osk->ShowKeyboard(R.Osk); });
@@ -235,8 +233,7 @@ void ShowLayout(UINTN Layout) {
 // SetLayout from the full layout to the compact one while shown.
 void SetLayoutShown() {
   Rig R("set_layout_shown");
-  R.WarmUp();
-  R.Show(LAYOUT_FULL);
+  R.ShowFull();
   // The floor is that of showing the compact layout.
   UINTN CompactPixels = GetKeyLayout(LAYOUT_COMPACT)->Columns * GetKeyLayout(LAYOUT_COMPACT)->Rows *
                         R.CellPixels();
@@ -252,8 +249,7 @@ void SetLayoutShown() {
 // letters.
 void ShiftLatchRelease() {
   Rig R("shift_latch_release");
-  R.WarmUp();
-  R.Show(LAYOUT_FULL);
+  R.ShowFull();
   UINTN Letters = mLetterKeyCount;
   if (Letters == 0 || !R.Private->HasShiftKey) {
     Fail(R.Name, "no letters or no Shift cell");
@@ -261,9 +257,7 @@ void ShiftLatchRelease() {
   UINT32 ShiftState = 0;
   Measure(R.Name, Number(3 * Letters * R.CellPixels()), [&] {
     SubmitScanCode(SCAN_CODE_LEFT_SHIFT);
-    CALLGRIND_TOGGLE_COLLECT;
     ShiftState = mVirtualConIn.CurrentKey.KeyData.KeyState.KeyShiftState;
-    CALLGRIND_TOGGLE_COLLECT;
     ReleaseModifierKeys();
   });
   if ((ShiftState & EFI_LEFT_SHIFT_PRESSED) == 0 ||
