@@ -84,9 +84,12 @@ STATIC VOID NoteModifierCell(UINTN *CellX, UINTN *CellY, UINTN *CellIndex, UINTN
 }
 
 // Draws every cell of the current layout straight onto the screen and notes
-// where the modifier cells went.
+// where the modifier cells went. The whole draw, legends included, runs at
+// TPL_NOTIFY, so that no timer's redraw comes between its cells: one raise
+// rather than one per cell.
 STATIC VOID DrawAllKeys(ON_SCREEN_KEYBOARD_PRIVATE *Private) {
   BOOLEAN CapsLock = CapsLockIsOn();
+  EFI_TPL OldTpl = gBS->RaiseTPL(TPL_NOTIFY);
   for (UINTN Row = 0; Row < Private->Rows; Row++) {
     UINTN Y = Private->KeyboardY + Row * Private->CellHeight;
     for (UINTN Column = 0; Column < Private->Columns; Column++) {
@@ -103,7 +106,7 @@ STATIC VOID DrawAllKeys(ON_SCREEN_KEYBOARD_PRIVATE *Private) {
           Picture = CapsLock ? Letter->UpperImage : Letter->LowerImage;
         }
       }
-      DrawKeyCap(Private, Picture, X, Y, Index, FALSE);
+      DrawKeyCapAtNotify(Private, Picture, X, Y, Index, FALSE);
 
       switch (Entry->MakeCode) {
         case SCAN_CODE_CTRL:
@@ -120,7 +123,7 @@ STATIC VOID DrawAllKeys(ON_SCREEN_KEYBOARD_PRIVATE *Private) {
           NoteModifierCell(&Private->CapsLockKeyX, &Private->CapsLockKeyY, &mCapsLockKeyIndex, X, Y, Index);
           Private->HasCapsLockKey = TRUE;
           if (CapsLock) {
-            DrawKeyCap(Private, mCapsLockOnKeyImage, X, Y, Index, TRUE);
+            DrawKeyCapAtNotify(Private, mCapsLockOnKeyImage, X, Y, Index, TRUE);
           }
           break;
         default:
@@ -128,6 +131,7 @@ STATIC VOID DrawAllKeys(ON_SCREEN_KEYBOARD_PRIVATE *Private) {
       }
     }
   }
+  gBS->RestoreTPL(OldTpl);
 }
 
 // Puts the background that this show saved back over the keyboard

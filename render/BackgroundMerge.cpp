@@ -11,6 +11,23 @@ STATIC VOID CopyMergedPixels(ON_SCREEN_KEYBOARD_PRIVATE *Private, UINTN First, U
   }
 }
 
+// Merges Count pixels of a capture: where the capture shows the pixel of
+// Image (Blue, Green and Red), it takes Blue, Green and Red of Saved and
+// keeps its Reserved byte. TRUE when any pixel showed something else.
+STATIC BOOLEAN MergeRow(EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Capture, const EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Image,
+                        const EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Saved, UINTN Count) {
+  BOOLEAN Changed = FALSE;
+  for (const EFI_GRAPHICS_OUTPUT_BLT_PIXEL *End = Image + Count; Image != End; Capture++, Image++, Saved++) {
+    UINT32 Bits = PixelBits(*Capture);
+    if (((Bits ^ PixelBits(*Image)) & PIXEL_COLOR_BITS) == 0) {
+      SetPixelBits(Capture, (Bits & ~PIXEL_COLOR_BITS) | (PixelBits(*Saved) & PIXEL_COLOR_BITS));
+    } else {
+      Changed = TRUE;
+    }
+  }
+  return Changed;
+}
+
 // Merges the fresh capture in ScreenCapture with SavedBackground over the
 // first ByteCount bytes: where the screen still shows the keyboard as drawn
 // the old background stays, elsewhere the screen's pixel is taken. Only the
@@ -38,15 +55,12 @@ BOOLEAN MergeSavedBackground(ON_SCREEN_KEYBOARD_PRIVATE *Private, UINTN ByteCoun
   BOOLEAN Changed = FALSE;
   for (UINTN Row = 0; Row < Clip.Height; Row++) {
     UINTN First = (Clip.SourceY + Row) * Width + Clip.SourceX;
-    for (UINTN Column = 0; Column < Clip.Width && First + Column < PixelCount; Column++) {
-      EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Pixel = &Capture[First + Column];
-      if (SameColor(*Pixel, Image[First + Column])) {
-        Pixel->Blue = Saved[First + Column].Blue;
-        Pixel->Green = Saved[First + Column].Green;
-        Pixel->Red = Saved[First + Column].Red;
-      } else {
-        Changed = TRUE;
-      }
+    if (First >= PixelCount) {
+      break;
+    }
+    UINTN Count = (Clip.Width < PixelCount - First) ? Clip.Width : PixelCount - First;
+    if (MergeRow(&Capture[First], &Image[First], &Saved[First], Count)) {
+      Changed = TRUE;
     }
   }
 

@@ -15,6 +15,19 @@ constexpr bool SameColor(const EFI_GRAPHICS_OUTPUT_BLT_PIXEL &A, const EFI_GRAPH
   return A.Blue == B.Blue && A.Green == B.Green && A.Red == B.Red;
 }
 
+// A pixel's four bytes as one value (Blue in the low byte, Reserved in the
+// high one), so that a whole pixel moves with one load or store.
+inline UINT32 PixelBits(const EFI_GRAPHICS_OUTPUT_BLT_PIXEL &Pixel) {
+  UINT32 Bits;
+  __builtin_memcpy(&Bits, &Pixel, sizeof(Bits));
+  return Bits;
+}
+inline VOID SetPixelBits(EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Pixel, UINT32 Bits) {
+  __builtin_memcpy(Pixel, &Bits, sizeof(Bits));
+}
+// Blue, Green and Red of PixelBits; the rest is the Reserved byte.
+#define PIXEL_COLOR_BITS 0x00FFFFFFu
+
 // Key cell and picture geometry.
 #define KEY_CELL_WIDTH      32u
 #define KEY_CELL_HEIGHT     38u

@@ -21,31 +21,53 @@ STATIC BOOLEAN SameKeyAt(const KEY_MAP_ENTRY &Key, UINTN Neighbour, UINTN Count)
          mCurrentKeyMap[Neighbour].Character == Key.Character;
 }
 
-// Copies Blue, Green and Red of To into Pixel; Reserved stays.
-STATIC VOID SetRgb(EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Pixel, const EFI_GRAPHICS_OUTPUT_BLT_PIXEL &To) {
-  Pixel->Blue = To.Blue;
-  Pixel->Green = To.Green;
-  Pixel->Red = To.Red;
+// Gives the pixels of a Width x Height rectangle whose colour is First the
+// colour FirstTo, and else those whose colour is Second the colour
+// SecondTo (Blue, Green and Red; Reserved stays); every pixel, changed or
+// not, also goes into Image (ImageStride pixels per row).
+STATIC VOID SwapColours(EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Buffer, UINTN Width, UINTN Height,
+                        EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Image, UINTN ImageStride, UINT32 First, UINT32 FirstTo,
+                        UINT32 Second, UINT32 SecondTo) {
+  for (UINTN Row = 0; Row < Height; Row++, Buffer += Width, Image += ImageStride) {
+    for (UINTN Column = 0; Column < Width; Column++) {
+      UINT32 Bits = PixelBits(Buffer[Column]);
+      // The common pixel, First with a Reserved byte of 0, tested whole.
+      if (Bits == First) {
+        SetPixelBits(&Buffer[Column], FirstTo);
+        SetPixelBits(&Image[Column], FirstTo);
+        continue;
+      }
+      UINT32 Color = Bits & PIXEL_COLOR_BITS;
+      if (Color == First) {
+        Bits = (Bits & ~PIXEL_COLOR_BITS) | FirstTo;
+        SetPixelBits(&Buffer[Column], Bits);
+      } else if (Color == Second) {
+        Bits = (Bits & ~PIXEL_COLOR_BITS) | SecondTo;
+        SetPixelBits(&Buffer[Column], Bits);
+      }
+      SetPixelBits(&Image[Column], Bits);
+    }
+  }
 }
 
-// Swaps the key colours of a rectangle read off the screen: face to
-// highlight and legend to face when showing, back when removing.
-STATIC VOID SwapKeyColours(EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Buffer, UINTN Count, BOOLEAN On) {
-  for (UINTN Index = 0; Index < Count; Index++) {
-    EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Pixel = &Buffer[Index];
-    if (On) {
-      if (SameColor(*Pixel, KEY_FACE_COLOR)) {
-        SetRgb(Pixel, KEY_HIGHLIGHT_COLOR);
-      } else if (SameColor(*Pixel, KEY_LEGEND_COLOR)) {
-        SetRgb(Pixel, KEY_FACE_COLOR);
-      }
-    } else {
-      if (SameColor(*Pixel, KEY_HIGHLIGHT_COLOR)) {
-        SetRgb(Pixel, KEY_FACE_COLOR);
-      } else if (SameColor(*Pixel, KEY_FACE_COLOR)) {
-        SetRgb(Pixel, KEY_LEGEND_COLOR);
-      }
-    }
+// Swaps the key colours of a Width x Height rectangle read off the screen:
+// face to highlight and legend to face when showing, back when removing.
+// Every pixel also goes into Image (ImageStride pixels per row) when it is
+// not NULL, in the same pass.
+STATIC VOID SwapKeyColours(EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Buffer, UINTN Width, UINTN Height, BOOLEAN On,
+                           EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Image, UINTN ImageStride) {
+  if (Image == NULL) {
+    // Without an image the copy lands on the rectangle itself.
+    Image = Buffer;
+    ImageStride = Width;
+  }
+  UINT32 Face = PixelBits(KEY_FACE_COLOR) & PIXEL_COLOR_BITS;
+  UINT32 Highlight = PixelBits(KEY_HIGHLIGHT_COLOR) & PIXEL_COLOR_BITS;
+  UINT32 Legend = PixelBits(KEY_LEGEND_COLOR) & PIXEL_COLOR_BITS;
+  if (On) {
+    SwapColours(Buffer, Width, Height, Image, ImageStride, Face, Highlight, Legend, Face);
+  } else {
+    SwapColours(Buffer, Width, Height, Image, ImageStride, Highlight, Face, Face, Legend);
   }
 }
 
@@ -63,9 +85,8 @@ STATIC VOID DrawHighlight(ON_SCREEN_KEYBOARD_PRIVATE *Private, EFI_GRAPHICS_OUTP
     Private->HighlightShown = FALSE;
     return;
   }
-  SwapKeyColours(Buffer, Width * Height, On);
+  SwapKeyColours(Buffer, Width, Height, On, KeyboardImageBlock(Private, X, Y, Width, Height), Private->KeyboardWidth);
   Gop->Blt(Gop, Buffer, EfiBltBufferToVideo, 0, 0, X, Y, Width, Height, 0);
-  UpdateKeyboardImage(Private, X, Y, Width, Height, Buffer);
   Private->HighlightShown = On;
 }
 

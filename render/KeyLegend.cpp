@@ -40,14 +40,13 @@ STATIC BOOLEAN BuildFontDisplayInfo(ON_SCREEN_KEYBOARD_PRIVATE *Private) {
   return TRUE;
 }
 
-// Composes the legend of Character in LegendBuffer: frame, face and the
-// glyph's foreground pixels, centred. FALSE when no glyph was delivered.
-STATIC BOOLEAN ComposeGlyph(ON_SCREEN_KEYBOARD_PRIVATE *Private, CHAR16 Character) {
+// Composes the legend of Character in Legend, a LegendWidth x LegendHeight
+// picture: frame, face and the glyph's foreground pixels, centred. FALSE,
+// and Legend untouched, when no glyph was delivered.
+STATIC BOOLEAN ComposeGlyph(ON_SCREEN_KEYBOARD_PRIVATE *Private, CHAR16 Character,
+                            EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Legend) {
   UINTN Width = Private->LegendWidth;
   UINTN Height = Private->LegendHeight;
-  EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Legend = Private->LegendBuffer;
-  PaintKeyFrame(Legend, Width, Height, KEY_FACE_COLOR);
-
   EFI_IMAGE_OUTPUT *Image = NULL;
   EFI_STATUS Status = Private->HiiFont->GetGlyph(Private->HiiFont, Character, Private->FontDisplayInfo, &Image, NULL);
   if (EFI_ERROR(Status) || Image == NULL) {
@@ -57,20 +56,24 @@ STATIC BOOLEAN ComposeGlyph(ON_SCREEN_KEYBOARD_PRIVATE *Private, CHAR16 Characte
   // An image without pixels is no glyph: the stored picture is better than
   // an empty face.
   BOOLEAN Delivered = Bitmap != NULL && Image->Width != 0 && Image->Height != 0;
+  if (Delivered) {
+    PaintKeyFrame(Legend, Width, Height, KEY_FACE_COLOR);
+  }
   if (Delivered && Image->Width <= Width && Image->Height <= Height) {
     UINTN GlyphWidth = Image->Width;
     UINTN GlyphHeight = Image->Height;
     UINTN Top = (Height - GlyphHeight) / 2;
     UINTN Left = (Width - GlyphWidth) / 2;
-    const EFI_GRAPHICS_OUTPUT_BLT_PIXEL &Foreground = Private->FontDisplayInfo->ForegroundColor;
-    for (UINTN Row = 0; Row < GlyphHeight; Row++) {
+    UINT32 Foreground = PixelBits(Private->FontDisplayInfo->ForegroundColor) & PIXEL_COLOR_BITS;
+    const EFI_GRAPHICS_OUTPUT_BLT_PIXEL *From = Bitmap;
+    const EFI_GRAPHICS_OUTPUT_BLT_PIXEL *End = &Bitmap[GlyphWidth * GlyphHeight];
+    EFI_GRAPHICS_OUTPUT_BLT_PIXEL *To = &Legend[Top * Width + Left];
+    for (; From != End; From += GlyphWidth, To += Width) {
       for (UINTN Column = 0; Column < GlyphWidth; Column++) {
-        const EFI_GRAPHICS_OUTPUT_BLT_PIXEL &Pixel = Bitmap[Row * GlyphWidth + Column];
-        if (SameColor(Pixel, Foreground)) {
-          EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Target = &Legend[(Top + Row) * Width + Left + Column];
-          Target->Blue = Pixel.Blue;
-          Target->Green = Pixel.Green;
-          Target->Red = Pixel.Red;
+        // Foreground pixels only, their Blue, Green and Red; Reserved stays.
+        UINT32 Color = PixelBits(From[Column]) & PIXEL_COLOR_BITS;
+        if (Color == Foreground) {
+          SetPixelBits(&To[Column], Color | (PixelBits(To[Column]) & ~PIXEL_COLOR_BITS));
         }
       }
     }
@@ -85,8 +88,8 @@ STATIC BOOLEAN ComposeGlyph(ON_SCREEN_KEYBOARD_PRIVATE *Private, CHAR16 Characte
 }
 
 // Makes the legend picture of cell KeyIndex. TRUE: the picture is in
-// LegendBuffer, or for a letter in the record LetterKeys[mLetterKeyCount - 1].
-// FALSE: the cell is drawn with its stored picture.
+// LegendBuffer, or for a letter in the record LetterKeys[mLetterKeyCount - 1],
+// composed there directly. FALSE: the cell is drawn with its stored picture.
 BOOLEAN ComposeKeyLegend(ON_SCREEN_KEYBOARD_PRIVATE *Private, UINT8 KeyIndex, UINTN X, UINTN Y) {
   if (Private->LegendWidth <= 2 * KEY_FRAME_WIDTH || Private->LegendHeight <= 2 * KEY_FRAME_WIDTH ||
       mCurrentKeyMap == NULL || KeyIndex >= Private->Columns * Private->Rows) {
@@ -118,20 +121,18 @@ BOOLEAN ComposeKeyLegend(ON_SCREEN_KEYBOARD_PRIVATE *Private, UINT8 KeyIndex, UI
     }
   }
 
-  if (!ComposeGlyph(Private, (CHAR16)Entry->Character)) {
-    return FALSE;
-  }
   if (!Letter) {
-    return TRUE;
+    return ComposeGlyph(Private, (CHAR16)Entry->Character, Private->LegendBuffer);
+  }
+  if (!ComposeGlyph(Private, (CHAR16)Entry->Character, Record->UpperImage)) {
+    return FALSE;
   }
   Record->X = X;
   Record->Y = Y;
   Record->Index = KeyIndex;
-  gBS->CopyMem(Record->UpperImage, Private->LegendBuffer, LegendBytes);
-  if (!ComposeGlyph(Private, (CHAR16)(Entry->Character + LOWER_CASE_OFFSET))) {
+  if (!ComposeGlyph(Private, (CHAR16)(Entry->Character + LOWER_CASE_OFFSET), Record->LowerImage)) {
     return FALSE;
   }
-  gBS->CopyMem(Record->LowerImage, Private->LegendBuffer, LegendBytes);
   mLetterKeyCount++;
   return TRUE;
 }
