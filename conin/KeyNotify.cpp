@@ -4,9 +4,9 @@
 #include "core/OnScreenKeyboardPrivate.h"
 #include "pointer/Pointer.h"
 
-#define TOGGLE_STATE_LOCK_BITS (EFI_SCROLL_LOCK_ACTIVE | EFI_NUM_LOCK_ACTIVE | EFI_CAPS_LOCK_ACTIVE)
+#define TOGGLE_STATE_LOCK_BITS   (EFI_SCROLL_LOCK_ACTIVE | EFI_NUM_LOCK_ACTIVE | EFI_CAPS_LOCK_ACTIVE)
 #define SHIFT_STATE_CONTROL_BITS (EFI_RIGHT_CONTROL_PRESSED | EFI_LEFT_CONTROL_PRESSED)
-#define SHIFT_STATE_ALT_BITS (EFI_RIGHT_ALT_PRESSED | EFI_LEFT_ALT_PRESSED)
+#define SHIFT_STATE_ALT_BITS     (EFI_RIGHT_ALT_PRESSED | EFI_LEFT_ALT_PRESSED)
 
 // SetState of EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL and KEY_RECORD_PROTOCOL:
 // switches the three locks. A request of the valid bit alone would switch
@@ -41,8 +41,7 @@ EFI_STATUS EFIAPI VirtualConInSetState(EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL *This, 
 // RegisterKeyNotify of both interfaces: appends a registration. The entry is
 // filled before it is linked, so a dispatch never meets a half-made one.
 EFI_STATUS EFIAPI VirtualConInRegisterKeyNotify(EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL *This, EFI_KEY_DATA *KeyData,
-                                                EFI_KEY_NOTIFY_FUNCTION KeyNotificationFunction,
-                                                VOID **NotifyHandle) {
+                                                EFI_KEY_NOTIFY_FUNCTION KeyNotificationFunction, VOID **NotifyHandle) {
   (VOID) This;
   if (KeyData == NULL || KeyNotificationFunction == NULL || NotifyHandle == NULL) {
     return EFI_INVALID_PARAMETER;

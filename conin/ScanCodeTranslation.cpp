@@ -34,8 +34,8 @@ const UINT8 mScanCodeToEfiKey[MAIN_BLOCK_CODES] = {
     EfiKeyD1, EfiKeyD2, EfiKeyD3, EfiKeyD4, EfiKeyD5, EfiKeyD6, EfiKeyD7, EfiKeyD8, EfiKeyD9, EfiKeyD10, EfiKeyD11,
     EfiKeyD12, EfiKeyEnter, 0, EfiKeyC1, EfiKeyC2,
     // 0x20
-    EfiKeyC3, EfiKeyC4, EfiKeyC5, EfiKeyC6, EfiKeyC7, EfiKeyC8, EfiKeyC9, EfiKeyC10, EfiKeyC11, EfiKeyE0, 0,
-    EfiKeyD13, EfiKeyB1, EfiKeyB2, EfiKeyB3, EfiKeyB4,
+    EfiKeyC3, EfiKeyC4, EfiKeyC5, EfiKeyC6, EfiKeyC7, EfiKeyC8, EfiKeyC9, EfiKeyC10, EfiKeyC11, EfiKeyE0, 0, EfiKeyD13,
+    EfiKeyB1, EfiKeyB2, EfiKeyB3, EfiKeyB4,
     // 0x30
     EfiKeyB5, EfiKeyB6, EfiKeyB7, EfiKeyB8, EfiKeyB9, EfiKeyB10, EfiKeyRShift, 0, 0, EfiKeySpaceBar};
 
@@ -104,15 +104,9 @@ BOOLEAN TranslateScanCode(UINT8 Code) {
       *ShiftState |= EFI_RIGHT_ALT_PRESSED;
       LatchAltKey();
       return FALSE;
-    case SCAN_CODE_LEFT_SHIFT | SCAN_CODE_BREAK:
-      *ShiftState &= ~(UINT32)EFI_LEFT_SHIFT_PRESSED;
-      return FALSE;
-    case SCAN_CODE_CTRL | SCAN_CODE_BREAK:
-      *ShiftState &= ~(UINT32)EFI_RIGHT_CONTROL_PRESSED;
-      return FALSE;
-    case SCAN_CODE_ALT | SCAN_CODE_BREAK:
-      *ShiftState &= ~(UINT32)EFI_RIGHT_ALT_PRESSED;
-      return FALSE;
+    case SCAN_CODE_LEFT_SHIFT | SCAN_CODE_BREAK: *ShiftState &= ~(UINT32)EFI_LEFT_SHIFT_PRESSED; return FALSE;
+    case SCAN_CODE_CTRL | SCAN_CODE_BREAK: *ShiftState &= ~(UINT32)EFI_RIGHT_CONTROL_PRESSED; return FALSE;
+    case SCAN_CODE_ALT | SCAN_CODE_BREAK: *ShiftState &= ~(UINT32)EFI_RIGHT_ALT_PRESSED; return FALSE;
     case SCAN_CODE_ESC:
       Current->KeyData.Key.ScanCode = SCAN_ESC;
       QueueCurrentKey(EfiKeyEsc);
@@ -126,8 +120,7 @@ BOOLEAN TranslateScanCode(UINT8 Code) {
       }
       QueueCurrentKey(EfiKeyCapsLock);
       return TRUE;
-    default:
-      break;
+    default: break;
   }
 
   BOOLEAN Shifted = (*ShiftState & SHIFT_STATE_SHIFT_BITS) != 0;

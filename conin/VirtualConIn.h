@@ -67,8 +67,7 @@ EFI_STATUS EFIAPI VirtualConInReadKeyRecord(KEY_RECORD_PROTOCOL *This, VIRTUAL_K
 VOID EFIAPI VirtualConInWaitForKey(EFI_EVENT Event, VOID *Context);
 EFI_STATUS EFIAPI VirtualConInSetState(EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL *This, EFI_KEY_TOGGLE_STATE *KeyToggleState);
 EFI_STATUS EFIAPI VirtualConInRegisterKeyNotify(EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL *This, EFI_KEY_DATA *KeyData,
-                                                EFI_KEY_NOTIFY_FUNCTION KeyNotificationFunction,
-                                                VOID **NotifyHandle);
+                                                EFI_KEY_NOTIFY_FUNCTION KeyNotificationFunction, VOID **NotifyHandle);
 EFI_STATUS EFIAPI VirtualConInUnregisterKeyNotify(EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL *This, VOID *NotificationHandle);
 
 // Key notifications: one registration, in registration order.
@@ -93,7 +92,7 @@ struct EXTENDED_KEY_ENTRY {
 };
 static_assert(sizeof(EXTENDED_KEY_ENTRY) == 3, "extended key entries are three bytes");
 #define EXTENDED_KEY_COUNT 22u
-#define EXTENDED_KEY_END 0xFF
+#define EXTENDED_KEY_END   0xFF
 // 22 entries and an end entry of 0xFF bytes.
 extern const EXTENDED_KEY_ENTRY mExtendedKeys[EXTENDED_KEY_COUNT + 1];
 

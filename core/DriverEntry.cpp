@@ -45,8 +45,8 @@ VOID EFIAPI SimpleTextOutNotify(EFI_EVENT Event, VOID *Context) {
     if (EFI_ERROR(Status)) {
       continue;
     }
-    Status = gBS->OpenProtocol(Handle, &gEfiGraphicsOutputProtocolGuid, NULL, NULL, Handle,
-                               EFI_OPEN_PROTOCOL_TEST_PROTOCOL);
+    Status =
+        gBS->OpenProtocol(Handle, &gEfiGraphicsOutputProtocolGuid, NULL, NULL, Handle, EFI_OPEN_PROTOCOL_TEST_PROTOCOL);
     if (EFI_ERROR(Status)) {
       continue;
     }
@@ -115,8 +115,8 @@ extern "C" EFI_STATUS EFIAPI OnScreenKeyboardDriverEntry(EFI_HANDLE ImageHandle,
 
   RegisterProtocolNotifyEvent(&gButtonActiveProtocolGuid, ButtonActiveNotify, Private, &mButtonActiveRegistration,
                               &mButtonActiveEvent);
-  RegisterProtocolNotifyEvent(&gButtonInactiveProtocolGuid, ButtonInactiveNotify, Private,
-                              &mButtonInactiveRegistration, &mButtonInactiveEvent);
+  RegisterProtocolNotifyEvent(&gButtonInactiveProtocolGuid, ButtonInactiveNotify, Private, &mButtonInactiveRegistration,
+                              &mButtonInactiveEvent);
   RegisterProtocolNotifyEvent(&gEscapeKeyProtocolGuid, EscapeKeyNotify, Private, &mEscapeKeyRegistration,
                               &mEscapeKeyEvent);
   RegisterProtocolNotifyEvent(&gEfiGraphicsOutputProtocolGuid, GraphicsOutputNotify, Private, &mGopRegistration,

@@ -98,8 +98,8 @@ EFI_STATUS BltScreenBlock(ON_SCREEN_KEYBOARD_PRIVATE *Private, EFI_GRAPHICS_OUTP
                     Clip.SourceY, Clip.Width, Clip.Height, Delta);
   }
   if (Operation == EfiBltBufferToVideo) {
-    return Gop->Blt(Gop, Buffer, EfiBltBufferToVideo, Clip.SourceX, Clip.SourceY, Clip.DestinationX,
-                    Clip.DestinationY, Clip.Width, Clip.Height, Delta);
+    return Gop->Blt(Gop, Buffer, EfiBltBufferToVideo, Clip.SourceX, Clip.SourceY, Clip.DestinationX, Clip.DestinationY,
+                    Clip.Width, Clip.Height, Delta);
   }
   return EFI_INVALID_PARAMETER;
 }
@@ -130,8 +130,8 @@ BOOLEAN EFIAPI UpdateSavedBackground(ON_SCREEN_KEYBOARD_PROTOCOL *This) {
   // A failed capture leaves stale pixels in ScreenCapture: merging them would
   // spoil the saved background.
   if (!EFI_ERROR(Status) && Private->SavedBackground != NULL) {
-    Changed = MergeSavedBackground(Private, Private->KeyboardWidth * Private->KeyboardHeight *
-                                                sizeof(EFI_GRAPHICS_OUTPUT_BLT_PIXEL));
+    Changed = MergeSavedBackground(
+        Private, Private->KeyboardWidth * Private->KeyboardHeight * sizeof(EFI_GRAPHICS_OUTPUT_BLT_PIXEL));
   }
   gBS->RestoreTPL(OldTpl);
   return Changed;

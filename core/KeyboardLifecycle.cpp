@@ -26,8 +26,7 @@ STATIC VOID TellKeyboardListener(BOOLEAN Shown) {
 STATIC EFI_STATUS FindTextConsole(ON_SCREEN_KEYBOARD_PRIVATE *Private) {
   UINTN HandleCount = 0;
   EFI_HANDLE *Handles = NULL;
-  EFI_STATUS Status =
-      gBS->LocateHandleBuffer(ByProtocol, &gEfiSimpleTextOutProtocolGuid, NULL, &HandleCount, &Handles);
+  EFI_STATUS Status = gBS->LocateHandleBuffer(ByProtocol, &gEfiSimpleTextOutProtocolGuid, NULL, &HandleCount, &Handles);
   if (EFI_ERROR(Status)) {
     HandleCount = 0;
   }
@@ -116,9 +115,7 @@ STATIC VOID DrawAllKeys(ON_SCREEN_KEYBOARD_PRIVATE *Private) {
           NoteModifierCell(&Private->ShiftKeyX, &Private->ShiftKeyY, &mShiftKeyIndex, X, Y, Index);
           Private->HasShiftKey = TRUE;
           break;
-        case SCAN_CODE_ALT:
-          NoteModifierCell(&Private->AltKeyX, &Private->AltKeyY, &mAltKeyIndex, X, Y, Index);
-          break;
+        case SCAN_CODE_ALT: NoteModifierCell(&Private->AltKeyX, &Private->AltKeyY, &mAltKeyIndex, X, Y, Index); break;
         case SCAN_CODE_CAPS_LOCK:
           NoteModifierCell(&Private->CapsLockKeyX, &Private->CapsLockKeyY, &mCapsLockKeyIndex, X, Y, Index);
           Private->HasCapsLockKey = TRUE;
@@ -126,8 +123,7 @@ STATIC VOID DrawAllKeys(ON_SCREEN_KEYBOARD_PRIVATE *Private) {
             DrawKeyCapAtNotify(Private, mCapsLockOnKeyImage, X, Y, Index, TRUE);
           }
           break;
-        default:
-          break;
+        default: break;
       }
     }
   }
@@ -291,8 +287,7 @@ EFI_STATUS EFIAPI HideKeyboard(ON_SCREEN_KEYBOARD_PROTOCOL *This) {
   }
   Private->Hiding = TRUE;
   if (Private->HighlightShown) {
-    SetKeyHighlight(Private, Private->HighlightX, Private->HighlightY, Private->CellWidth, Private->CellHeight,
-                    FALSE);
+    SetKeyHighlight(Private, Private->HighlightX, Private->HighlightY, Private->CellWidth, Private->CellHeight, FALSE);
   }
   // Still visible here, so latched cells are redrawn before the restore.
   ReleaseModifierKeys();

@@ -13,8 +13,8 @@
 struct VIRTUAL_CONIN_PRIVATE;
 struct KEY_NOTIFY_ENTRY;
 
-#define DRIVER_GLOBALS(X)                                                                                  \
-  /* core: event and registration of each arrival notification that the entry makes */                     \
+#define DRIVER_GLOBALS(X)                                                              \
+  /* core: event and registration of each arrival notification that the entry makes */ \
   X(EFI_EVENT, mButtonActiveEvent) X(VOID *, mButtonActiveRegistration)                                    \
   X(EFI_EVENT, mButtonInactiveEvent) X(VOID *, mButtonInactiveRegistration)                                \
   X(EFI_EVENT, mEscapeKeyEvent) X(VOID *, mEscapeKeyRegistration)                                          \

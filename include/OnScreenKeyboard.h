@@ -5,8 +5,10 @@
 #include "PointerDevice.h"
 #include "UefiBaseTypes.h"
 
+// clang-format off
 #define ON_SCREEN_KEYBOARD_PROTOCOL_GUID \
   { 0x96fd60f3, 0x0bc8, 0x4a11, { 0x84, 0xf1, 0x2e, 0xb1, 0xcb, 0x5b, 0xa5, 0xa3 } }
+// clang-format on
 
 OSK_EXTERN_C EFI_GUID gOnScreenKeyboardProtocolGuid;
 
@@ -21,30 +23,30 @@ typedef EFI_STATUS(EFIAPI *OSK_SET_KEYBOARD_POSITION)(OSK *This, BOOLEAN UseDefa
 typedef EFI_STATUS(EFIAPI *OSK_GET_KEYBOARD_POSITION)(OSK *This, BOOLEAN Default, UINTN *Y, UINTN *X);
 typedef EFI_STATUS(EFIAPI *OSK_SET_POINTER_DEVICE)(OSK *This, POINTER_DEVICE_PROTOCOL *PointerDevice);
 typedef EFI_STATUS(EFIAPI *OSK_SET_GRAPHICS_OUTPUT)(OSK *This, EFI_GRAPHICS_OUTPUT_PROTOCOL *GraphicsOutput,
-                                                   BOOLEAN CallerManaged);
+                                                    BOOLEAN CallerManaged);
 typedef EFI_STATUS(EFIAPI *OSK_GET_KEYBOARD_IMAGE)(OSK *This, VOID **Buffer);
 typedef EFI_STATUS(EFIAPI *OSK_KEYBOARD_BUTTON_ACTION)(OSK *This, UINT8 Action);
 
 struct ON_SCREEN_KEYBOARD_PROTOCOL {
-  OSK_OPERATION InitializeKeyboard;                     // 0
-  OSK_OPERATION EnableDelZone;                          // 1
-  OSK_OPERATION KeyboardReserved;                       // 2
-  OSK_OPERATION ShowKeyboard;                           // 3
-  OSK_OPERATION HideKeyboard;                           // 4
-  OSK_OPERATION DrawButtons;                            // 5
-  OSK_UPDATE_SAVED_BACKGROUND UpdateSavedBackground;    // 6
-  OSK_SET_LAYOUT SetLayout;                             // 7
-  OSK_GET_KEYBOARD_SIZE GetKeyboardSize;                // 8
-  OSK_SET_KEYBOARD_POSITION SetKeyboardPosition;        // 9
-  OSK_GET_KEYBOARD_POSITION GetKeyboardPosition;        // 10
-  OSK_SET_POINTER_DEVICE SetPointerDevice;              // 11
-  BOOLEAN KeyboardShown;                                // 12: data, one byte of a pointer-sized slot
+  OSK_OPERATION InitializeKeyboard;                   // 0
+  OSK_OPERATION EnableDelZone;                        // 1
+  OSK_OPERATION KeyboardReserved;                     // 2
+  OSK_OPERATION ShowKeyboard;                         // 3
+  OSK_OPERATION HideKeyboard;                         // 4
+  OSK_OPERATION DrawButtons;                          // 5
+  OSK_UPDATE_SAVED_BACKGROUND UpdateSavedBackground;  // 6
+  OSK_SET_LAYOUT SetLayout;                           // 7
+  OSK_GET_KEYBOARD_SIZE GetKeyboardSize;              // 8
+  OSK_SET_KEYBOARD_POSITION SetKeyboardPosition;      // 9
+  OSK_GET_KEYBOARD_POSITION GetKeyboardPosition;      // 10
+  OSK_SET_POINTER_DEVICE SetPointerDevice;            // 11
+  BOOLEAN KeyboardShown;                              // 12: data, one byte of a pointer-sized slot
   UINT8 KeyboardShownPad[sizeof(VOID *) - 1];
-  OSK_OPERATION StopKeyboard;                           // 13
-  OSK_SET_GRAPHICS_OUTPUT SetGraphicsOutput;            // 14
-  OSK_OPERATION RedrawKeyboard;                         // 15
-  OSK_GET_KEYBOARD_IMAGE GetKeyboardImage;              // 16
-  OSK_KEYBOARD_BUTTON_ACTION KeyboardButtonAction;      // 17
+  OSK_OPERATION StopKeyboard;                       // 13
+  OSK_SET_GRAPHICS_OUTPUT SetGraphicsOutput;        // 14
+  OSK_OPERATION RedrawKeyboard;                     // 15
+  OSK_GET_KEYBOARD_IMAGE GetKeyboardImage;          // 16
+  OSK_KEYBOARD_BUTTON_ACTION KeyboardButtonAction;  // 17
 };
 OSK_STATIC_ASSERT(sizeof(ON_SCREEN_KEYBOARD_PROTOCOL) == 72, "18 pointer-sized slots");
 OSK_STATIC_ASSERT(OSK_OFFSET_OF(ON_SCREEN_KEYBOARD_PROTOCOL, InitializeKeyboard) == 0 * 4, "slot 0");

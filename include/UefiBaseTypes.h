@@ -35,30 +35,30 @@
 #include <stddef.h>
 #include <stdint.h>
 
-typedef uint8_t   UINT8;
-typedef int8_t    INT8;
-typedef uint16_t  UINT16;
-typedef int16_t   INT16;
-typedef uint32_t  UINT32;
-typedef int32_t   INT32;
-typedef uint64_t  UINT64;
-typedef int64_t   INT64;
+typedef uint8_t UINT8;
+typedef int8_t INT8;
+typedef uint16_t UINT16;
+typedef int16_t INT16;
+typedef uint32_t UINT32;
+typedef int32_t INT32;
+typedef uint64_t UINT64;
+typedef int64_t INT64;
 typedef uintptr_t UINTN;
-typedef intptr_t  INTN;
-typedef UINT8     BOOLEAN;
-typedef char      CHAR8;
+typedef intptr_t INTN;
+typedef UINT8 BOOLEAN;
+typedef char CHAR8;
 // C++ code writes u"" literals; C11 freestanding has no char16_t type.
 #ifdef __cplusplus
 typedef char16_t CHAR16;
 #else
 typedef uint16_t CHAR16;
 #endif
-typedef void      VOID;
+typedef void VOID;
 
-typedef UINTN  EFI_STATUS;
-typedef VOID  *EFI_HANDLE;
-typedef VOID  *EFI_EVENT;
-typedef UINTN  EFI_TPL;
+typedef UINTN EFI_STATUS;
+typedef VOID *EFI_HANDLE;
+typedef VOID *EFI_EVENT;
+typedef UINTN EFI_TPL;
 typedef UINT64 EFI_PHYSICAL_ADDRESS;
 
 #define TRUE  ((BOOLEAN)1)
@@ -69,7 +69,7 @@ typedef UINT64 EFI_PHYSICAL_ADDRESS;
 #define IN
 #define OUT
 #define OPTIONAL
-#define CONST const
+#define CONST  const
 #define STATIC static
 
 OSK_STATIC_ASSERT(sizeof(UINTN) == 4, "UINTN is 32 bits on IA32");
@@ -81,7 +81,7 @@ typedef struct EFI_GUID {
   UINT32 Data1;
   UINT16 Data2;
   UINT16 Data3;
-  UINT8  Data4[8];
+  UINT8 Data4[8];
 } EFI_GUID;
 OSK_STATIC_ASSERT(sizeof(EFI_GUID) == 16, "EFI_GUID layout");
 

@@ -98,8 +98,8 @@ EFI_STATUS EFIAPI DrawButtons(ON_SCREEN_KEYBOARD_PROTOCOL *This) {
   UINT32 Y = 0;
   UINT32 Z = 0;
   Pointer->GetPosition(Pointer, &X, &Y, &Z);
-  BOOLEAN Near = (X >= (UINT32)(Private->EscButtonX - BUTTON_CURSOR_REACH) &&
-                  Y <= (UINT32)(Private->EscButtonY + BUTTON_HEIGHT));
+  BOOLEAN Near =
+      (X >= (UINT32)(Private->EscButtonX - BUTTON_CURSOR_REACH) && Y <= (UINT32)(Private->EscButtonY + BUTTON_HEIGHT));
   BOOLEAN WasHeld = Near ? HoldCursor(Private) : mButtonCursorHeld;
 
   if (TextOut->Mode != NULL) {

@@ -38,13 +38,12 @@ EFI_STATUS EFIAPI EnableDelZone(ON_SCREEN_KEYBOARD_PROTOCOL *This) {
     gBS->CloseEvent(Private->DelZoneEndEvent);
     Private->DelZoneEndEvent = NULL;
   }
-  if (EFI_ERROR(gBS->CreateEvent(EVT_NOTIFY_SIGNAL, TPL_CALLBACK, DelZoneEndNotify, Private,
-                                 &Private->DelZoneEndEvent))) {
+  if (EFI_ERROR(
+          gBS->CreateEvent(EVT_NOTIFY_SIGNAL, TPL_CALLBACK, DelZoneEndNotify, Private, &Private->DelZoneEndEvent))) {
     // Without an end notification the zone stays armed for good.
     Private->DelZoneEndEvent = NULL;
   } else {
-    gBS->RegisterProtocolNotify(&gDelZoneEndProtocolGuid, Private->DelZoneEndEvent,
-                                &Private->DelZoneEndRegistration);
+    gBS->RegisterProtocolNotify(&gDelZoneEndProtocolGuid, Private->DelZoneEndEvent, &Private->DelZoneEndRegistration);
   }
   // Last, so that the poll timer never tests a zone the device does not know.
   Private->DelZoneEnabled = TRUE;

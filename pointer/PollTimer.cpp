@@ -62,8 +62,8 @@ STATIC BOOLEAN InDelZone(ON_SCREEN_KEYBOARD_PRIVATE *Private, UINT32 X, UINT32 Y
   }
   UINT32 Column = (UINT32)Private->DelZoneColumn;
   UINT32 Row = (UINT32)Private->DelZoneRow;
-  return Private->DelZoneEnabled && TextCol >= Column && TextCol <= Column + DEL_ZONE_EXTRA_COLUMNS &&
-         TextRow >= Row && TextRow <= Row + DEL_ZONE_EXTRA_ROWS;
+  return Private->DelZoneEnabled && TextCol >= Column && TextCol <= Column + DEL_ZONE_EXTRA_COLUMNS && TextRow >= Row &&
+         TextRow <= Row + DEL_ZONE_EXTRA_ROWS;
 }
 
 // Sends what a released or clicked cell types: a layout switch for the two
@@ -130,8 +130,7 @@ VOID EFIAPI KeyboardPollTimerNotify(EFI_EVENT Event, VOID *Context) {
   UINTN OffsetX = X - Private->KeyboardX;
   UINTN OffsetY = Y - Private->KeyboardY;
   if (!Private->KeyboardVisible || OffsetX >= Private->KeyboardRight - Private->KeyboardX ||
-      OffsetY >= Private->KeyboardBottom - Private->KeyboardY || Private->CellWidth == 0 ||
-      Private->CellHeight == 0) {
+      OffsetY >= Private->KeyboardBottom - Private->KeyboardY || Private->CellWidth == 0 || Private->CellHeight == 0) {
     return;
   }
   UINTN Column = OffsetX / Private->CellWidth;
@@ -139,9 +138,7 @@ VOID EFIAPI KeyboardPollTimerNotify(EFI_EVENT Event, VOID *Context) {
 
   switch (State) {
     case POINTER_STATE_RELEASED:
-    case POINTER_STATE_CANCELLED:
-      RemoveHighlight(Private);
-      break;
+    case POINTER_STATE_CANCELLED: RemoveHighlight(Private); break;
     default:
       if (State == POINTER_STATE_CLICKED) {
         mHighlightFlashPending = 1;

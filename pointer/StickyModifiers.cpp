@@ -63,8 +63,8 @@ struct STICKY_KEY_CELL {
 STATIC constexpr STICKY_KEY_CELL mStickyKeyCells[] = {
     {mShiftKeyImage, mShiftLatchedKeyImage, &ON_SCREEN_KEYBOARD_PRIVATE::ShiftKeyX,
      &ON_SCREEN_KEYBOARD_PRIVATE::ShiftKeyY, &mShiftKeyIndex, TRUE},
-    {mCtrlKeyImage, mCtrlLatchedKeyImage, &ON_SCREEN_KEYBOARD_PRIVATE::CtrlKeyX,
-     &ON_SCREEN_KEYBOARD_PRIVATE::CtrlKeyY, &mCtrlKeyIndex, FALSE},
+    {mCtrlKeyImage, mCtrlLatchedKeyImage, &ON_SCREEN_KEYBOARD_PRIVATE::CtrlKeyX, &ON_SCREEN_KEYBOARD_PRIVATE::CtrlKeyY,
+     &mCtrlKeyIndex, FALSE},
     {mAltKeyImage, mAltLatchedKeyImage, &ON_SCREEN_KEYBOARD_PRIVATE::AltKeyX, &ON_SCREEN_KEYBOARD_PRIVATE::AltKeyY,
      &mAltKeyIndex, FALSE},
     {mCapsLockKeyImage, mCapsLockOnKeyImage, &ON_SCREEN_KEYBOARD_PRIVATE::CapsLockKeyX,

@@ -89,8 +89,8 @@ STATIC VOID ComposeKeyPicture(EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Buffer, UINTN Width
   UINT32 BorderBits = PixelBits(KEY_BORDER_COLOR);
   UINT32 FaceBits = PixelBits(Face);
   UINTN Margins = 2 * PICTURE_MARGIN_WIDTH;
-  BOOLEAN AtMargins = Source != NULL && Width == CentreWidth + Margins && Height == CentreHeight + Margins &&
-                      Face.Reserved == 0;
+  BOOLEAN AtMargins =
+      Source != NULL && Width == CentreWidth + Margins && Height == CentreHeight + Margins && Face.Reserved == 0;
   // Rows from the top: frame rows, face rows, the centre's rows, face rows
   // and frame rows again.
   UINTN CentreTop = AtMargins ? PICTURE_MARGIN_WIDTH : Height - KEY_FRAME_WIDTH;
@@ -106,8 +106,7 @@ STATIC VOID ComposeKeyPicture(EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Buffer, UINTN Width
   }
   if (CentreBottom > CentreTop) {
     UINTN Rows = CentreBottom - CentreTop;
-    ComposeCentreRows(Pixels, Width, Copy, ImageStride, Source, SourceStride, CentreWidth, Rows, BorderBits,
-                      FaceBits);
+    ComposeCentreRows(Pixels, Width, Copy, ImageStride, Source, SourceStride, CentreWidth, Rows, BorderBits, FaceBits);
     Row += Rows;
     Pixels += Rows * Width;
     Copy += Rows * ImageStride;
@@ -154,8 +153,8 @@ VOID PaintKeyFrame(EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Buffer, UINTN Width, UINTN Hei
 }
 
 // Paints Blue, Green and Red of a rectangle; Reserved stays.
-STATIC VOID PaintBlock(EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Buffer, UINTN Stride, UINTN X, UINTN Y, UINTN Width,
-                       UINTN Height, const EFI_GRAPHICS_OUTPUT_BLT_PIXEL &Color) {
+STATIC VOID PaintBlock(EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Buffer, UINTN Stride, UINTN X, UINTN Y, UINTN Width, UINTN Height,
+                       const EFI_GRAPHICS_OUTPUT_BLT_PIXEL &Color) {
   for (UINTN Row = 0; Row < Height; Row++) {
     EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Pixel = &Buffer[(Y + Row) * Stride + X];
     for (UINTN Column = 0; Column < Width; Column++) {
@@ -225,8 +224,7 @@ STATIC VOID JoinPieces(ON_SCREEN_KEYBOARD_PRIVATE *Private, const KEY_CAP_IMAGE 
     }
     PaintBlock(Private->CellBuffer, CellWidth, Column, KEY_FRAME_WIDTH, KEY_FRAME_WIDTH, FaceHeight, KEY_FACE_COLOR);
     if (Image != NULL) {
-      PaintBlock(Image, Private->KeyboardWidth, Column, KEY_FRAME_WIDTH, KEY_FRAME_WIDTH, FaceHeight,
-                 KEY_FACE_COLOR);
+      PaintBlock(Image, Private->KeyboardWidth, Column, KEY_FRAME_WIDTH, KEY_FRAME_WIDTH, FaceHeight, KEY_FACE_COLOR);
     }
   }
 }

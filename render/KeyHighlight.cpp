@@ -75,8 +75,8 @@ STATIC VOID SwapKeyColours(EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Buffer, UINTN Width, U
 // swaps and writes it back. A failed read (a rectangle not wholly on the
 // screen) draws nothing; a removal finds the rectangle redrawn since the
 // highlight (a latch or CapsLock redraw) and only forgets the highlight.
-STATIC VOID DrawHighlight(ON_SCREEN_KEYBOARD_PRIVATE *Private, EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Buffer, UINTN X,
-                          UINTN Y, UINTN Width, UINTN Height, BOOLEAN On) {
+STATIC VOID DrawHighlight(ON_SCREEN_KEYBOARD_PRIVATE *Private, EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Buffer, UINTN X, UINTN Y,
+                          UINTN Width, UINTN Height, BOOLEAN On) {
   EFI_GRAPHICS_OUTPUT_PROTOCOL *Gop = Private->Gop;
   if (EFI_ERROR(Gop->Blt(Gop, Buffer, EfiBltVideoToBltBuffer, X, Y, 0, 0, Width, Height, 0))) {
     return;
@@ -91,8 +91,8 @@ STATIC VOID DrawHighlight(ON_SCREEN_KEYBOARD_PRIVATE *Private, EFI_GRAPHICS_OUTP
 }
 
 // The body of SetKeyHighlight, run at TPL_NOTIFY.
-STATIC VOID SetKeyHighlightAtNotify(ON_SCREEN_KEYBOARD_PRIVATE *Private, UINTN X, UINTN Y, UINTN Width,
-                                    UINTN Height, BOOLEAN On) {
+STATIC VOID SetKeyHighlightAtNotify(ON_SCREEN_KEYBOARD_PRIVATE *Private, UINTN X, UINTN Y, UINTN Width, UINTN Height,
+                                    BOOLEAN On) {
   if (X - Private->KeyboardX >= Private->KeyboardWidth || Y - Private->KeyboardY >= Private->KeyboardHeight) {
     return;
   }

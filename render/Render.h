@@ -18,8 +18,8 @@ VOID FreeKeyboardBuffers(ON_SCREEN_KEYBOARD_PRIVATE *Private);
 VOID QueryKeyCellSize(ON_SCREEN_KEYBOARD_PRIVATE *Private);
 
 // Key cell drawing.
-VOID DrawKeyCap(ON_SCREEN_KEYBOARD_PRIVATE *Private, const KEY_CAP_IMAGE *Picture, UINTN X, UINTN Y,
-                UINTN KeyIndex, BOOLEAN Pressed);
+VOID DrawKeyCap(ON_SCREEN_KEYBOARD_PRIVATE *Private, const KEY_CAP_IMAGE *Picture, UINTN X, UINTN Y, UINTN KeyIndex,
+                BOOLEAN Pressed);
 VOID DrawKeyCapAtNotify(ON_SCREEN_KEYBOARD_PRIVATE *Private, const KEY_CAP_IMAGE *Picture, UINTN X, UINTN Y,
                         UINTN KeyIndex, BOOLEAN Pressed);
 VOID PaintKeyFrame(EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Buffer, UINTN Width, UINTN Height,
@@ -33,8 +33,7 @@ EFI_GRAPHICS_OUTPUT_BLT_PIXEL *KeyboardImageBlock(ON_SCREEN_KEYBOARD_PRIVATE *Pr
 BOOLEAN ComposeKeyLegend(ON_SCREEN_KEYBOARD_PRIVATE *Private, UINT8 KeyIndex, UINTN X, UINTN Y);
 
 // Press highlight.
-VOID SetKeyHighlight(ON_SCREEN_KEYBOARD_PRIVATE *Private, UINTN X, UINTN Y, UINTN Width, UINTN Height,
-                     BOOLEAN On);
+VOID SetKeyHighlight(ON_SCREEN_KEYBOARD_PRIVATE *Private, UINTN X, UINTN Y, UINTN Width, UINTN Height, BOOLEAN On);
 
 // Background merge.
 BOOLEAN MergeSavedBackground(ON_SCREEN_KEYBOARD_PRIVATE *Private, UINTN ByteCount);

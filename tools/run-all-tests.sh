@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Command two: installs what is missing, builds the host tests and (as a
 # sub-build) the IA32 images, and runs every test, host and firmware, then
-# the host tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# the host tests again under AddressSanitizer and UndefinedBehaviorSanitizer;
+# first it checks the sources' format.
 # Builds are quiet (their output is shown only when they fail); the run ends
 # with one summary of every ctest run and the wall time.
 # Usage: tools/run-all-tests.sh [BUILD_DIR]   (default: build/all)
@@ -66,6 +67,15 @@ run_tests() {
     FAILED=1
   fi
 }
+
+# The sources as .clang-format says; a difference fails the run and names the
+# command that fixes it.
+if "$ROOT/tools/check-format.sh"; then
+  SUMMARY+=("$(printf '%-9s every source formatted' format)")
+else
+  SUMMARY+=("$(printf '%-9s sources not formatted (fix: tools/check-format.sh --fix)' format)")
+  FAILED=1
+fi
 
 build "host and images" "$BUILD"
 run_tests host "$BUILD" -E '^firmware\.'

@@ -9,6 +9,7 @@ PACKAGES=(
   clang lld llvm cmake make g++ g++-multilib googletest python3   # host tests and the IA32 images
   ovmf-ia32 qemu-system-x86 mtools dosfstools                       # the real-firmware rig
   netpbm                                                            # screenshots to PNG
+  clang-format                                                      # tools/check-format.sh
   valgrind                                                          # tools/bench.sh (callgrind)
   "$@"
 )

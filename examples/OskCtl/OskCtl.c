@@ -54,24 +54,24 @@ typedef struct {
 #define ERROR_CODE(Code) (EFI_ERROR_BIT | (Code))
 
 static const STATUS_NAME mStatusNames[] = {
-  { EFI_SUCCESS, u"EFI_SUCCESS" },
-  { ERROR_CODE(1), u"EFI_LOAD_ERROR" },
-  { ERROR_CODE(2), u"EFI_INVALID_PARAMETER" },
-  { ERROR_CODE(3), u"EFI_UNSUPPORTED" },
-  { ERROR_CODE(4), u"EFI_BAD_BUFFER_SIZE" },
-  { ERROR_CODE(5), u"EFI_BUFFER_TOO_SMALL" },
-  { ERROR_CODE(6), u"EFI_NOT_READY" },
-  { ERROR_CODE(7), u"EFI_DEVICE_ERROR" },
-  { ERROR_CODE(8), u"EFI_WRITE_PROTECTED" },
-  { ERROR_CODE(9), u"EFI_OUT_OF_RESOURCES" },
-  { ERROR_CODE(14), u"EFI_NOT_FOUND" },
-  { ERROR_CODE(15), u"EFI_ACCESS_DENIED" },
-  { ERROR_CODE(18), u"EFI_TIMEOUT" },
-  { ERROR_CODE(19), u"EFI_NOT_STARTED" },
-  { ERROR_CODE(20), u"EFI_ALREADY_STARTED" },
-  { ERROR_CODE(21), u"EFI_ABORTED" },
-  { ERROR_CODE(26), u"EFI_SECURITY_VIOLATION" },
-  { 1, u"EFI_WARN_UNKNOWN_GLYPH" },
+    {EFI_SUCCESS, u"EFI_SUCCESS"},
+    {ERROR_CODE(1), u"EFI_LOAD_ERROR"},
+    {ERROR_CODE(2), u"EFI_INVALID_PARAMETER"},
+    {ERROR_CODE(3), u"EFI_UNSUPPORTED"},
+    {ERROR_CODE(4), u"EFI_BAD_BUFFER_SIZE"},
+    {ERROR_CODE(5), u"EFI_BUFFER_TOO_SMALL"},
+    {ERROR_CODE(6), u"EFI_NOT_READY"},
+    {ERROR_CODE(7), u"EFI_DEVICE_ERROR"},
+    {ERROR_CODE(8), u"EFI_WRITE_PROTECTED"},
+    {ERROR_CODE(9), u"EFI_OUT_OF_RESOURCES"},
+    {ERROR_CODE(14), u"EFI_NOT_FOUND"},
+    {ERROR_CODE(15), u"EFI_ACCESS_DENIED"},
+    {ERROR_CODE(18), u"EFI_TIMEOUT"},
+    {ERROR_CODE(19), u"EFI_NOT_STARTED"},
+    {ERROR_CODE(20), u"EFI_ALREADY_STARTED"},
+    {ERROR_CODE(21), u"EFI_ABORTED"},
+    {ERROR_CODE(26), u"EFI_SECURITY_VIOLATION"},
+    {1, u"EFI_WARN_UNKNOWN_GLYPH"},
 };
 
 // The grids of the five layouts: the layout is read back from the size.
@@ -82,17 +82,14 @@ typedef struct {
 } LAYOUT_GRID;
 
 static const LAYOUT_GRID mLayoutGrids[LAYOUT_COUNT] = {
-  { 12, 5, u"full keyboard" }, { 4, 5, u"numeric pad" }, { 10, 4, u"compact" },
-  { 13, 4, u"main block" },    { 12, 4, u"symbols" },
+    {12, 5, u"full keyboard"}, {4, 5, u"numeric pad"}, {10, 4, u"compact"}, {13, 4, u"main block"}, {12, 4, u"symbols"},
 };
 
 #define KEY_CELL_WIDTH  32u
 #define KEY_CELL_HEIGHT 38u
 
 // Writes a string to the console.
-static VOID Print(const CHAR16 *Text) {
-  mSystemTable->ConOut->OutputString(mSystemTable->ConOut, (CHAR16 *)Text);
-}
+static VOID Print(const CHAR16 *Text) { mSystemTable->ConOut->OutputString(mSystemTable->ConOut, (CHAR16 *)Text); }
 
 // Writes an unsigned number in decimal.
 static VOID PrintNumber(UINTN Value) {
@@ -198,16 +195,14 @@ static VOID ReadArguments(EFI_HANDLE ImageHandle, OSKCTL_ARGUMENTS *Arguments) {
   }
   Arguments->Count = 0;
   EFI_SHELL_PARAMETERS_PROTOCOL *Shell = NULL;
-  if (!EFI_ERROR(mBootServices->HandleProtocol(ImageHandle, &mShellParametersGuid, (VOID **)&Shell)) &&
-      Shell != NULL) {
+  if (!EFI_ERROR(mBootServices->HandleProtocol(ImageHandle, &mShellParametersGuid, (VOID **)&Shell)) && Shell != NULL) {
     for (UINTN Index = 0; Index < Shell->Argc && Index < OSKCTL_MAX_WORDS; Index++) {
       Arguments->Words[Arguments->Count++] = Shell->Argv[Index];
     }
     return;
   }
   EFI_LOADED_IMAGE_PROTOCOL *Image = NULL;
-  if (!EFI_ERROR(mBootServices->HandleProtocol(ImageHandle, &mLoadedImageGuid, (VOID **)&Image)) &&
-      Image != NULL) {
+  if (!EFI_ERROR(mBootServices->HandleProtocol(ImageHandle, &mLoadedImageGuid, (VOID **)&Image)) && Image != NULL) {
     SplitLoadOptions(Image, Arguments);
   }
 }
@@ -222,8 +217,7 @@ static const CHAR16 *Word(const OSKCTL_ARGUMENTS *Arguments, UINTN Index) {
 static EFI_STATUS CommandShow(OSK *Osk) {
   POINTER_DEVICE_PROTOCOL *PointerDevice = NULL;
   EFI_STATUS Status = Report(u"LocateProtocol(POINTER_DEVICE_PROTOCOL)",
-                             mBootServices->LocateProtocol(&gPointerDeviceProtocolGuid, NULL,
-                                                           (VOID **)&PointerDevice));
+                             mBootServices->LocateProtocol(&gPointerDeviceProtocolGuid, NULL, (VOID **)&PointerDevice));
   if (!EFI_ERROR(Status)) {
     Report(u"SetPointerDevice", Osk->SetPointerDevice(Osk, PointerDevice));
   } else {
@@ -247,7 +241,8 @@ static EFI_STATUS CommandShow(OSK *Osk) {
 static VOID PrintLayout(UINTN Width, UINTN Height) {
   if (Width != 0 && Height != 0 && Width % KEY_CELL_WIDTH == 0 && Height % KEY_CELL_HEIGHT == 0) {
     for (UINTN Layout = 0; Layout < LAYOUT_COUNT; Layout++) {
-      if (mLayoutGrids[Layout].Columns == Width / KEY_CELL_WIDTH && mLayoutGrids[Layout].Rows == Height / KEY_CELL_HEIGHT) {
+      if (mLayoutGrids[Layout].Columns == Width / KEY_CELL_WIDTH &&
+          mLayoutGrids[Layout].Rows == Height / KEY_CELL_HEIGHT) {
         Print(u"OskCtl layout (from the size): ");
         PrintNumber(Layout);
         Print(u", ");

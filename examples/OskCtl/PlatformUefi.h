@@ -7,6 +7,8 @@
 // the style of an SDK of its own (untagged structures), so that the published
 // headers are seen to rely on the standard type names alone.
 #pragma once
+// Not formatted: the protocol members keep their arguments beside their names.
+// clang-format off
 
 #ifdef __cplusplus
 #define PLATFORM_ALIGN8 alignas(8)
@@ -179,3 +181,4 @@ PLATFORM_STATIC_ASSERT(sizeof(EFI_SHELL_PARAMETERS_PROTOCOL) == 20, "shell param
 
 #define EFI_SHELL_PARAMETERS_PROTOCOL_GUID \
   { 0x752f3136, 0x4e16, 0x4fdc, { 0xa2, 0x2a, 0xe5, 0xf4, 0x68, 0x12, 0xf4, 0xca } }
+// clang-format on

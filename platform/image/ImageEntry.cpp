@@ -8,7 +8,7 @@ EFI_RUNTIME_SERVICES *gRT;
 VOID *gHobList;
 
 // Standard GUID of the PI HOB list in the configuration table.
-STATIC CONST EFI_GUID mHobListGuid = { 0x7739f24c, 0x93d7, 0x11d4, { 0x9a, 0x3a, 0x00, 0x90, 0x27, 0x3f, 0xc1, 0x4d } };
+STATIC CONST EFI_GUID mHobListGuid = {0x7739f24c, 0x93d7, 0x11d4, {0x9a, 0x3a, 0x00, 0x90, 0x27, 0x3f, 0xc1, 0x4d}};
 
 // Keeps the runtime services and the HOB list in the library's globals, as
 // the platform's driver library would; the driver entry keeps the rest.

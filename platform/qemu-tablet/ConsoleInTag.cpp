@@ -20,9 +20,8 @@ STATIC BOOLEAN TagConsoleInput(EFI_HANDLE Handle) {
   if (!EFI_ERROR(gBS->HandleProtocol(Handle, &mConsoleInDeviceGuid, &Tag))) {
     return FALSE;
   }
-  return EFI_ERROR(gBS->InstallProtocolInterface(&Handle, &mConsoleInDeviceGuid, EFI_NATIVE_INTERFACE, NULL))
-             ? FALSE
-             : TRUE;
+  return EFI_ERROR(gBS->InstallProtocolInterface(&Handle, &mConsoleInDeviceGuid, EFI_NATIVE_INTERFACE, NULL)) ? FALSE
+                                                                                                              : TRUE;
 }
 
 // Arrival of the keyboard's console input (TPL_CALLBACK): tags each new handle.
@@ -42,8 +41,8 @@ STATIC VOID EFIAPI KeyboardConsoleInputArrived(EFI_EVENT Event, VOID *Context) {
 // Watches for the keyboard's console input; one installed before this
 // image was loaded is tagged now and connected, so that the splitter binds.
 VOID WatchKeyboardConsoleInput(VOID) {
-  if (!EFI_ERROR(gBS->CreateEvent(EVT_NOTIFY_SIGNAL, TPL_CALLBACK, KeyboardConsoleInputArrived, NULL,
-                                  &mKeyRecordArrival))) {
+  if (!EFI_ERROR(
+          gBS->CreateEvent(EVT_NOTIFY_SIGNAL, TPL_CALLBACK, KeyboardConsoleInputArrived, NULL, &mKeyRecordArrival))) {
     gBS->RegisterProtocolNotify(&mKeyRecordGuid, mKeyRecordArrival, &mKeyRecordRegistration);
   }
   UINTN Count = 0;

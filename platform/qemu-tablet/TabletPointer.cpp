@@ -44,9 +44,9 @@ STATIC TABLET_RANGE CurrentRange(VOID) {
     Gop = NULL;
   }
   if (Gop != NULL && Gop->Mode != NULL && Gop->Mode->Info != NULL) {
-    return TABLET_RANGE{ 0, 0, Gop->Mode->Info->HorizontalResolution, Gop->Mode->Info->VerticalResolution };
+    return TABLET_RANGE{0, 0, Gop->Mode->Info->HorizontalResolution, Gop->Mode->Info->VerticalResolution};
   }
-  return TABLET_RANGE{ 0, 0, mXMax + 1, mYMax + 1 };
+  return TABLET_RANGE{0, 0, mXMax + 1, mYMax + 1};
 }
 
 // Slots 0, 1, 3, 7 and 10: no caller uses them.
@@ -117,7 +117,7 @@ STATIC EFI_STATUS EFIAPI TabletGetState(POINTER_DEVICE_PROTOCOL *This, UINT32 *S
 STATIC EFI_STATUS EFIAPI TabletSetRange(POINTER_DEVICE_PROTOCOL *This, UINT32 Left, UINT32 Top, UINT32 Right,
                                         UINT32 Bottom) {
   (VOID) This;
-  mRange = TABLET_RANGE{ Left, Top, Right, Bottom };
+  mRange = TABLET_RANGE{Left, Top, Right, Bottom};
   mRangeSet = TRUE;
   return EFI_SUCCESS;
 }

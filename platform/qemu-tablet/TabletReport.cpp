@@ -100,14 +100,16 @@ BOOLEAN ParseTabletReportDescriptor(const UINT8 *Descriptor, UINTN Length, TABLE
       case HID_GLOBAL_REPORT_COUNT: ReportCount = Data; break;
       case HID_GLOBAL_REPORT_ID:
       case HID_GLOBAL_PUSH:
-      case HID_GLOBAL_POP:
-        return FALSE;
+      case HID_GLOBAL_POP: return FALSE;
       case HID_LOCAL_USAGE:
         if (Locals.Count < HID_MAX_USAGES) {
           Locals.Usages[Locals.Count++] = FullUsage(Data, Size, UsagePage);
         }
         break;
-      case HID_LOCAL_USAGE_MIN: Locals.Minimum = FullUsage(Data, Size, UsagePage); Locals.Range = TRUE; break;
+      case HID_LOCAL_USAGE_MIN:
+        Locals.Minimum = FullUsage(Data, Size, UsagePage);
+        Locals.Range = TRUE;
+        break;
       case HID_LOCAL_USAGE_MAX: Locals.Maximum = FullUsage(Data, Size, UsagePage); break;
       case HID_MAIN_INPUT:
         if ((UINT64)ReportSize * ReportCount > HID_MAX_REPORT_BITS - Bit) {
@@ -118,7 +120,7 @@ BOOLEAN ParseTabletReportDescriptor(const UINT8 *Descriptor, UINTN Length, TABLE
           if ((Data & HID_INPUT_CONSTANT) != 0 || ReportSize == 0 || ReportSize > 32) {
             continue;
           }
-          HID_FIELD Field = { Bit, ReportSize };
+          HID_FIELD Field = {Bit, ReportSize};
           BOOLEAN Absolute = (Data & HID_INPUT_RELATIVE) == 0 ? TRUE : FALSE;
           if (Usage == ((HID_PAGE_BUTTON << 16) | 1u) && !HaveButton) {
             Format->Button = Field;
@@ -138,11 +140,8 @@ BOOLEAN ParseTabletReportDescriptor(const UINT8 *Descriptor, UINTN Length, TABLE
       case HID_MAIN_OUTPUT:
       case HID_MAIN_FEATURE:
       case HID_MAIN_COLLECTION:
-      case HID_MAIN_END_COLLECTION:
-        Locals = HID_LOCALS{};
-        break;
-      default:
-        break;
+      case HID_MAIN_END_COLLECTION: Locals = HID_LOCALS{}; break;
+      default: break;
     }
   }
   Format->ReportBytes = (Bit + 7) / 8;

@@ -38,8 +38,8 @@ struct TABLET_EDGE {
 
 // What the reports said and what GetState has told so far (raw units).
 struct TABLET_STATE {
-  BOOLEAN ButtonDown;    // as the latest report has it
-  UINT32 X;              // position of the latest report
+  BOOLEAN ButtonDown;  // as the latest report has it
+  UINT32 X;            // position of the latest report
   UINT32 Y;
   TABLET_EDGE Edges[TABLET_EDGE_SLOTS];
   UINT32 EdgeCount;

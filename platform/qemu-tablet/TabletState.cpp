@@ -19,7 +19,7 @@ VOID TabletRecordReport(TABLET_STATE *State, BOOLEAN Down, UINT32 X, UINT32 Y) {
     }
     State->EdgeCount -= 2;
   }
-  State->Edges[State->EdgeCount++] = TABLET_EDGE{ State->ButtonDown, X, Y };
+  State->Edges[State->EdgeCount++] = TABLET_EDGE{State->ButtonDown, X, Y};
 }
 
 // Removes the oldest Count queued edges.

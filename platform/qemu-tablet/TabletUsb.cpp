@@ -4,14 +4,14 @@
 
 STATIC EFI_GUID mUsbIoGuid = EFI_USB_IO_PROTOCOL_GUID;
 
-#define USB_CLASS_HID             0x03u
+#define USB_CLASS_HID              0x03u
 #define USB_REQUEST_GET_DESCRIPTOR 0x06u
-#define USB_REQUEST_IN_INTERFACE  0x81u  // device to host, standard, interface
-#define HID_REPORT_DESCRIPTOR     0x22u
-#define USB_ENDPOINT_IN           0x80u
-#define USB_ENDPOINT_INTERRUPT    0x03u
-#define USB_CONTROL_TIMEOUT_MS    1000u
-#define REPORT_DESCRIPTOR_BYTES   256u
+#define USB_REQUEST_IN_INTERFACE   0x81u  // device to host, standard, interface
+#define HID_REPORT_DESCRIPTOR      0x22u
+#define USB_ENDPOINT_IN            0x80u
+#define USB_ENDPOINT_INTERRUPT     0x03u
+#define USB_CONTROL_TIMEOUT_MS     1000u
+#define REPORT_DESCRIPTOR_BYTES    256u
 
 // Reads the interface's HID report descriptor into a zero-filled buffer.
 // The transfer's status is not looked at: this firmware answers a request

@@ -4,6 +4,8 @@
 // and the few records that the published headers need come from
 // include/UefiBaseTypes.h, which C can include too.
 #pragma once
+// Not formatted: the protocol members keep their arguments beside their names.
+// clang-format off
 
 #include "UefiBaseTypes.h"
 
@@ -757,3 +759,4 @@ static_assert(offsetof(EFI_USB_IO_PROTOCOL, UsbAsyncInterruptTransfer) == 2 * 4,
 static_assert(offsetof(EFI_USB_IO_PROTOCOL, UsbGetInterfaceDescriptor) == 8 * 4, "USB I/O layout");
 static_assert(offsetof(EFI_USB_IO_PROTOCOL, UsbGetEndpointDescriptor) == 9 * 4, "USB I/O layout");
 static_assert(sizeof(EFI_USB_IO_PROTOCOL) == 13 * 4, "USB I/O layout");
+// clang-format on

@@ -5,7 +5,7 @@
 #include "Uefi.h"
 
 // Type and name of each; the host tests zero them between tests from here.
-#define UEFI_GLOBALS(X)      \
+#define UEFI_GLOBALS(X)       \
   X(EFI_SYSTEM_TABLE *, gST)  \
   X(EFI_BOOT_SERVICES *, gBS) \
   X(EFI_HANDLE, gImageHandle)

@@ -7,7 +7,8 @@
 #include "render/pictures/KeyPictures.h"
 
 // One record; Reserved stays 0.
-#define KEY(Picture, MakeCode, Character) {Picture, MakeCode, Character, 0}
+#define KEY(Picture, MakeCode, Character) \
+  { Picture, MakeCode, Character, 0 }
 
 // Legends that are awkward as character literals in a table.
 #define CHAR_DOUBLE_QUOTE 0x22
@@ -18,6 +19,8 @@
 
 // Layout 0: function row, three letter rows, modifiers, arrows and page keys.
 // Cells 34-35 form the double-width Enter, 49-51 the Space bar.
+// Not formatted: the tables keep each layout row on its lines.
+// clang-format off
 const KEY_MAP_ENTRY mFullKeyMap[FULL_COLUMNS * FULL_ROWS] = {
     KEY(mF1KeyImage, 0x3B, 0), KEY(mF2KeyImage, 0x3C, 0), KEY(mF3KeyImage, 0x3D, 0), KEY(mF4KeyImage, 0x3E, 0),
     KEY(mF5KeyImage, 0x3F, 0), KEY(mF6KeyImage, 0x40, 0), KEY(mF7KeyImage, 0x41, 0), KEY(mF8KeyImage, 0x42, 0),
@@ -147,12 +150,11 @@ const KEY_MAP_ENTRY mSymbolsKeyMap[SYMBOLS_COLUMNS * SYMBOLS_ROWS] = {
     KEY(mPadDivideKeyImage, 0x35, '/'), KEY(mEnterKeyImage, 0x1C, 0), KEY(mBackspaceKeyImage, 0x0E, 0),
     KEY(mShiftedDigit0KeyImage, 0x0B, '0'),
 };
+// clang-format on
 
 STATIC const KEY_LAYOUT mKeyLayouts[LAYOUT_COUNT] = {
-    {mFullKeyMap, FULL_COLUMNS, FULL_ROWS},
-    {mNumPadKeyMap, NUMPAD_COLUMNS, NUMPAD_ROWS},
-    {mCompactKeyMap, COMPACT_COLUMNS, COMPACT_ROWS},
-    {mMainBlockKeyMap, MAIN_BLOCK_COLUMNS, MAIN_BLOCK_ROWS},
+    {mFullKeyMap, FULL_COLUMNS, FULL_ROWS},          {mNumPadKeyMap, NUMPAD_COLUMNS, NUMPAD_ROWS},
+    {mCompactKeyMap, COMPACT_COLUMNS, COMPACT_ROWS}, {mMainBlockKeyMap, MAIN_BLOCK_COLUMNS, MAIN_BLOCK_ROWS},
     {mSymbolsKeyMap, SYMBOLS_COLUMNS, SYMBOLS_ROWS},
 };
 

@@ -26,6 +26,8 @@ struct KEY_FONT {
 // lower-case letters keep rows 0..1 for ascenders, 2..6 for the x-height and
 // 7..8 for descenders, so a lower-case glyph sits 2 rows below a capital to
 // share its baseline.
+// Not formatted: each glyph is drawn row by row.
+// clang-format off
 constexpr KEY_GLYPH mMainGlyphs[] = {
     {'A', "...##..."
           "..####.."
@@ -1132,6 +1134,7 @@ constexpr KEY_GLYPH mEscSmallGlyphs[] = {
           "########"
           ".######."},
 };
+// clang-format on
 
 constexpr KEY_FONT mMainFont = {mMainGlyphs, sizeof(mMainGlyphs) / sizeof(mMainGlyphs[0]), 9, 2};
 constexpr KEY_FONT mSmallFont = {mSmallGlyphs, sizeof(mSmallGlyphs) / sizeof(mSmallGlyphs[0]), 6, 0};

@@ -204,8 +204,8 @@ constexpr PICTURE<KEY_PICTURE_WIDTH, H> KeyBase(const KEY_LOOK &Look, UINT8 Open
 
 // Defines the named array of one picture-list entry from its builder call;
 // the builder must paint exactly Width x Height pixels.
-#define KEY_PICTURE_DEFINITION(Name, Width, Height, Builder)    \
-  namespace {                                                   \
-  constexpr KeyArt::PICTURE<Width, Height> k##Name = Builder;   \
-  }                                                             \
+#define KEY_PICTURE_DEFINITION(Name, Width, Height, Builder)  \
+  namespace {                                                 \
+  constexpr KeyArt::PICTURE<Width, Height> k##Name = Builder; \
+  }                                                           \
   constexpr KEY_CAP_IMAGE Name[Width * Height] = {KEY_PIXELS_##Width##x##Height(k##Name.Pixels)};

@@ -115,7 +115,8 @@ void Fail(const std::string &Message);
 
 // Runs F as code under test: calls it makes through the table are tracked
 // even when the firmware (a FirmwareScope) called out to it.
-template <class F> auto CallOut(F &&Fn) -> decltype(Fn()) {
+template <class F>
+auto CallOut(F &&Fn) -> decltype(Fn()) {
   struct Restore {
     int Saved;
     ~Restore() { gFirmwareDepth = Saved; }
@@ -127,14 +128,14 @@ template <class F> auto CallOut(F &&Fn) -> decltype(Fn()) {
 // One call through the table: logs it (unless firmware-internal) and
 // applies fault injection.
 class Call {
-public:
+ public:
   explicit Call(const char *Service, const EFI_GUID *Guid = nullptr);
   CallRecord *Rec();  // NULL when untracked; re-fetch after nested calls
   bool Faulted() const { return mFaultHit; }
   EFI_STATUS FaultStatus() const { return mFaultValue; }
   EFI_STATUS Done(EFI_STATUS Status);
 
-private:
+ private:
   bool mTracked;
   size_t mIndex = 0;
   bool mFaultHit = false;
@@ -162,11 +163,11 @@ unsigned RegistrationCountOf(const Event *Ev);
 // Holds notifications back while the database changes, as the protocol
 // lock at TPL_NOTIFY does in real firmware.
 class DatabaseLock {
-public:
+ public:
   DatabaseLock();
   ~DatabaseLock();
 
-private:
+ private:
   EFI_TPL mSaved;
 };
 

@@ -25,16 +25,49 @@ constexpr size_t kGuard = 16;
 constexpr UINT8 kGuardByte = 0xFD;
 constexpr size_t kQuarantineLimit = 256u * 1024u * 1024u;
 
-const char *const kServiceNames[] = {
-    "RaiseTPL", "RestoreTPL", "AllocatePages", "FreePages", "GetMemoryMap", "AllocatePool", "FreePool",
-    "CreateEvent", "SetTimer", "WaitForEvent", "SignalEvent", "CloseEvent", "CheckEvent",
-    "InstallProtocolInterface", "ReinstallProtocolInterface", "UninstallProtocolInterface", "HandleProtocol",
-    "RegisterProtocolNotify", "LocateHandle", "LocateDevicePath", "InstallConfigurationTable", "LoadImage",
-    "StartImage", "Exit", "UnloadImage", "ExitBootServices", "GetNextMonotonicCount", "Stall",
-    "SetWatchdogTimer", "ConnectController", "DisconnectController", "OpenProtocol", "CloseProtocol",
-    "OpenProtocolInformation", "ProtocolsPerHandle", "LocateHandleBuffer", "LocateProtocol",
-    "InstallMultipleProtocolInterfaces", "UninstallMultipleProtocolInterfaces", "CalculateCrc32", "CopyMem",
-    "SetMem", "CreateEventEx"};
+const char *const kServiceNames[] = {"RaiseTPL",
+                                     "RestoreTPL",
+                                     "AllocatePages",
+                                     "FreePages",
+                                     "GetMemoryMap",
+                                     "AllocatePool",
+                                     "FreePool",
+                                     "CreateEvent",
+                                     "SetTimer",
+                                     "WaitForEvent",
+                                     "SignalEvent",
+                                     "CloseEvent",
+                                     "CheckEvent",
+                                     "InstallProtocolInterface",
+                                     "ReinstallProtocolInterface",
+                                     "UninstallProtocolInterface",
+                                     "HandleProtocol",
+                                     "RegisterProtocolNotify",
+                                     "LocateHandle",
+                                     "LocateDevicePath",
+                                     "InstallConfigurationTable",
+                                     "LoadImage",
+                                     "StartImage",
+                                     "Exit",
+                                     "UnloadImage",
+                                     "ExitBootServices",
+                                     "GetNextMonotonicCount",
+                                     "Stall",
+                                     "SetWatchdogTimer",
+                                     "ConnectController",
+                                     "DisconnectController",
+                                     "OpenProtocol",
+                                     "CloseProtocol",
+                                     "OpenProtocolInformation",
+                                     "ProtocolsPerHandle",
+                                     "LocateHandleBuffer",
+                                     "LocateProtocol",
+                                     "InstallMultipleProtocolInterfaces",
+                                     "UninstallMultipleProtocolInterfaces",
+                                     "CalculateCrc32",
+                                     "CopyMem",
+                                     "SetMem",
+                                     "CreateEventEx"};
 
 bool IsServiceName(const std::string &Name) {
   for (const char *N : kServiceNames) {
@@ -154,9 +187,7 @@ Call::Call(const char *Service, const EFI_GUID *Guid) : mTracked(gFirmwareDepth 
   St.Log[mIndex].Faulted = mFaultHit;
 }
 
-CallRecord *Call::Rec() {
-  return mTracked ? &S().Log[mIndex] : nullptr;
-}
+CallRecord *Call::Rec() { return mTracked ? &S().Log[mIndex] : nullptr; }
 
 EFI_STATUS Call::Done(EFI_STATUS Status) {
   if (mTracked) {
@@ -449,9 +480,7 @@ EFI_STATUS EFIAPI BsGetMemoryMap(UINTN *, EFI_MEMORY_DESCRIPTOR *, UINTN *, UINT
 EFI_STATUS EFIAPI BsLocateDevicePath(EFI_GUID *, EFI_DEVICE_PATH_PROTOCOL **, EFI_HANDLE *) {
   return Unimplemented("LocateDevicePath");
 }
-EFI_STATUS EFIAPI BsInstallConfigurationTable(EFI_GUID *, VOID *) {
-  return Unimplemented("InstallConfigurationTable");
-}
+EFI_STATUS EFIAPI BsInstallConfigurationTable(EFI_GUID *, VOID *) { return Unimplemented("InstallConfigurationTable"); }
 EFI_STATUS EFIAPI BsLoadImage(BOOLEAN, EFI_HANDLE, EFI_DEVICE_PATH_PROTOCOL *, VOID *, UINTN, EFI_HANDLE *) {
   return Unimplemented("LoadImage");
 }
@@ -459,8 +488,7 @@ EFI_STATUS EFIAPI BsStartImage(EFI_HANDLE, UINTN *, CHAR16 **) { return Unimplem
 EFI_STATUS EFIAPI BsExit(EFI_HANDLE, EFI_STATUS, UINTN, CHAR16 *) { return Unimplemented("Exit"); }
 EFI_STATUS EFIAPI BsUnloadImage(EFI_HANDLE) { return Unimplemented("UnloadImage"); }
 EFI_STATUS EFIAPI BsExitBootServices(EFI_HANDLE, UINTN) { return Unimplemented("ExitBootServices"); }
-EFI_STATUS EFIAPI BsOpenProtocolInformation(EFI_HANDLE, EFI_GUID *, EFI_OPEN_PROTOCOL_INFORMATION_ENTRY **,
-                                            UINTN *) {
+EFI_STATUS EFIAPI BsOpenProtocolInformation(EFI_HANDLE, EFI_GUID *, EFI_OPEN_PROTOCOL_INFORMATION_ENTRY **, UINTN *) {
   return Unimplemented("OpenProtocolInformation");
 }
 EFI_STATUS EFIAPI BsProtocolsPerHandle(EFI_HANDLE, EFI_GUID ***, UINTN *) {
@@ -672,12 +700,11 @@ std::string GuidName(const EFI_GUID *Guid) {
     }
   }
   char Text[40];
-  std::snprintf(Text, sizeof(Text), "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", Guid->Data1,
-                Guid->Data2, Guid->Data3, Guid->Data4[0], Guid->Data4[1], Guid->Data4[2], Guid->Data4[3],
-                Guid->Data4[4], Guid->Data4[5], Guid->Data4[6], Guid->Data4[7]);
+  std::snprintf(Text, sizeof(Text), "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", Guid->Data1, Guid->Data2,
+                Guid->Data3, Guid->Data4[0], Guid->Data4[1], Guid->Data4[2], Guid->Data4[3], Guid->Data4[4],
+                Guid->Data4[5], Guid->Data4[6], Guid->Data4[7]);
   return Text;
 }
-
 
 std::string StatusName(EFI_STATUS Status) {
   switch (Status) {

@@ -41,7 +41,7 @@ unsigned FailureCount();
 // While an instance lives, calls through the table count as firmware-internal:
 // not logged, no fault injection. For simulated devices and test set-up code.
 class FirmwareScope {
-public:
+ public:
   FirmwareScope();
   ~FirmwareScope();
   FirmwareScope(const FirmwareScope &) = delete;
@@ -147,15 +147,15 @@ struct TimerInfo {
 };
 
 struct EventInfo {
-  bool Open;                 // created and not closed (false for unknown values)
+  bool Open;  // created and not closed (false for unknown values)
   UINT32 Type;
   EFI_TPL NotifyTpl;
   EFI_EVENT_NOTIFY NotifyFunction;
   VOID *NotifyContext;
   bool Signalled;
-  bool Pending;              // notify queued, waiting for the TPL to drop
-  unsigned NotifyCount;      // runs of the notify function
-  unsigned SignalCount;      // times signalled (by SignalEvent, timers, protocol installs)
+  bool Pending;                // notify queued, waiting for the TPL to drop
+  unsigned NotifyCount;        // runs of the notify function
+  unsigned SignalCount;        // times signalled (by SignalEvent, timers, protocol installs)
   unsigned RegistrationCount;  // live RegisterProtocolNotify registrations
   TimerInfo Timer;
 };

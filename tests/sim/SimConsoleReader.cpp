@@ -48,8 +48,8 @@ EFI_STATUS EFIAPI ConsoleReader::Supported(EFI_DRIVER_BINDING_PROTOCOL *This, EF
   EFI_BOOT_SERVICES *BS = BootServices();
   if (EFI_ERROR(BS->OpenProtocol(Controller, &gEfiSimpleTextInProtocolGuid, NULL, Self->mBindingHandle, Controller,
                                  EFI_OPEN_PROTOCOL_TEST_PROTOCOL)) ||
-      EFI_ERROR(BS->OpenProtocol(Controller, &gEfiSimpleTextInputExProtocolGuid, NULL, Self->mBindingHandle,
-                                 Controller, EFI_OPEN_PROTOCOL_TEST_PROTOCOL))) {
+      EFI_ERROR(BS->OpenProtocol(Controller, &gEfiSimpleTextInputExProtocolGuid, NULL, Self->mBindingHandle, Controller,
+                                 EFI_OPEN_PROTOCOL_TEST_PROTOCOL))) {
     return EFI_UNSUPPORTED;
   }
   return EFI_SUCCESS;
@@ -115,8 +115,8 @@ EFI_STATUS EFIAPI ConsoleReader::Start(EFI_DRIVER_BINDING_PROTOCOL *This, EFI_HA
   return EFI_SUCCESS;
 }
 
-EFI_STATUS EFIAPI ConsoleReader::Stop(EFI_DRIVER_BINDING_PROTOCOL *This, EFI_HANDLE Controller,
-                                      UINTN NumberOfChildren, EFI_HANDLE *ChildHandleBuffer) {
+EFI_STATUS EFIAPI ConsoleReader::Stop(EFI_DRIVER_BINDING_PROTOCOL *This, EFI_HANDLE Controller, UINTN NumberOfChildren,
+                                      EFI_HANDLE *ChildHandleBuffer) {
   (void)NumberOfChildren;
   (void)ChildHandleBuffer;
   ConsoleReader *Self = FromThis(This);

@@ -14,7 +14,7 @@
 namespace Sim {
 
 class ConsoleReader {
-public:
+ public:
   // What one Start saw of the handle it bound to.
   struct StartRecord {
     EFI_HANDLE Controller;
@@ -46,10 +46,10 @@ public:
   const std::vector<StartRecord> &Starts() const { return mStarts; }
   // The toggle request the reader sends with SetState when it binds.
   void SetStartToggleState(EFI_KEY_TOGGLE_STATE State) { mStartToggleState = State; }
-  unsigned StopCount() const { return mStopCount; }          // calls, refused ones included
+  unsigned StopCount() const { return mStopCount; }  // calls, refused ones included
   unsigned RefusedStopCount() const { return mRefusedStopCount; }
 
-private:
+ private:
   struct Binding {
     EFI_DRIVER_BINDING_PROTOCOL Protocol;
     ConsoleReader *Owner;

@@ -28,9 +28,7 @@ typedef EFI_GRAPHICS_OUTPUT_BLT_PIXEL PIXEL;
 inline bool SamePixel(const PIXEL &A, const PIXEL &B) {
   return A.Blue == B.Blue && A.Green == B.Green && A.Red == B.Red && A.Reserved == B.Reserved;
 }
-inline bool SameRgb(const PIXEL &A, const PIXEL &B) {
-  return A.Blue == B.Blue && A.Green == B.Green && A.Red == B.Red;
-}
+inline bool SameRgb(const PIXEL &A, const PIXEL &B) { return A.Blue == B.Blue && A.Green == B.Green && A.Red == B.Red; }
 constexpr PIXEL MakePixel(UINT8 Blue, UINT8 Green, UINT8 Red, UINT8 Reserved = 0) {
   return PIXEL{Blue, Green, Red, Reserved};
 }

@@ -76,10 +76,8 @@ bool ValidEventType(UINT32 Type) {
     case EVT_TIMER | EVT_NOTIFY_WAIT:
     case EVT_TIMER | EVT_NOTIFY_SIGNAL:
     case EVT_SIGNAL_EXIT_BOOT_SERVICES:
-    case EVT_SIGNAL_VIRTUAL_ADDRESS_CHANGE:
-      return true;
-    default:
-      return false;
+    case EVT_SIGNAL_VIRTUAL_ADDRESS_CHANGE: return true;
+    default: return false;
   }
 }
 
@@ -240,8 +238,7 @@ EFI_STATUS EFIAPI BsCreateEventEx(UINT32 Type, EFI_TPL NotifyTpl, EFI_EVENT_NOTI
     Fail("CreateEventEx with an event group is not available in the simulated firmware");
     return C.Done(EFI_UNSUPPORTED);
   }
-  EFI_STATUS Status =
-      CreateEventInternal(Type, NotifyTpl, NotifyFunction, const_cast<VOID *>(NotifyContext), Event);
+  EFI_STATUS Status = CreateEventInternal(Type, NotifyTpl, NotifyFunction, const_cast<VOID *>(NotifyContext), Event);
   if (auto *R = C.Rec()) {
     R->Event = Status == EFI_SUCCESS ? *Event : nullptr;
   }
@@ -465,6 +462,5 @@ bool AdvanceToNextTimer() {
   FireTimer(Next);
   return true;
 }
-
 
 }  // namespace Sim

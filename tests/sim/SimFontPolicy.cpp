@@ -38,8 +38,7 @@ EFI_HANDLE InstallFontPolicy(const std::vector<UINT16> &Words, UINT16 WordCount,
 }
 
 void UninstallFontPolicy() {
-  if (mFontPolicy.Handle != NULL && IsHandle(mFontPolicy.Handle) &&
-      HasProtocol(mFontPolicy.Handle, &kFontPolicyGuid)) {
+  if (mFontPolicy.Handle != NULL && IsHandle(mFontPolicy.Handle) && HasProtocol(mFontPolicy.Handle, &kFontPolicyGuid)) {
     UninstallProtocol(mFontPolicy.Handle, &kFontPolicyGuid, mFontPolicy.Words.data());
   }
   mFontPolicy.Handle = NULL;

@@ -15,7 +15,6 @@ constexpr UINT16 kDefaultGlyphHeight = 19;
 // (nonzero = foreground): a 5x7 font for 0x21..0x7E scaled into the cell with
 // a margin (at 8x19 every printable character differs and is not empty),
 // nothing for space, a pattern derived from the code for other characters.
-std::vector<UINT8> GlyphPattern(CHAR16 Char, UINT16 Width = kDefaultGlyphWidth,
-                                UINT16 Height = kDefaultGlyphHeight);
+std::vector<UINT8> GlyphPattern(CHAR16 Char, UINT16 Width = kDefaultGlyphWidth, UINT16 Height = kDefaultGlyphHeight);
 
 }  // namespace Sim

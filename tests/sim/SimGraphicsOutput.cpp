@@ -27,16 +27,11 @@ constexpr UINT32 kGraphicsMagic = 0x47534F50;  // "GSOP"
 
 std::string BltOperationName(EFI_GRAPHICS_OUTPUT_BLT_OPERATION Operation) {
   switch (Operation) {
-  case EfiBltVideoFill:
-    return "Fill";
-  case EfiBltVideoToBltBuffer:
-    return "VideoToBuffer";
-  case EfiBltBufferToVideo:
-    return "BufferToVideo";
-  case EfiBltVideoToVideo:
-    return "VideoToVideo";
-  default:
-    return std::to_string(static_cast<int>(Operation));
+    case EfiBltVideoFill: return "Fill";
+    case EfiBltVideoToBltBuffer: return "VideoToBuffer";
+    case EfiBltBufferToVideo: return "BufferToVideo";
+    case EfiBltVideoToVideo: return "VideoToVideo";
+    default: return std::to_string(static_cast<int>(Operation));
   }
 }
 
@@ -63,7 +58,12 @@ GraphicsOutput::GraphicsOutput(UINT32 Width, UINT32 Height)
 }
 
 GraphicsOutput::GraphicsOutput(const std::vector<GraphicsMode> &Modes, UINT32 CurrentMode)
-    : mFrameWidth(0), mFrameHeight(0), mFrameStride(0), mHandle(NULL), mBltFaultSkip(0), mBltFaultTimes(0),
+    : mFrameWidth(0),
+      mFrameHeight(0),
+      mFrameStride(0),
+      mHandle(NULL),
+      mBltFaultSkip(0),
+      mBltFaultTimes(0),
       mBltFaultStatus(EFI_SUCCESS) {
   std::memset(&mInstance, 0, sizeof(mInstance));
   std::memset(&mMode, 0, sizeof(mMode));
@@ -312,8 +312,7 @@ bool GraphicsOutput::CompareRect(UINT32 X, UINT32 Y, UINT32 Width, UINT32 Height
   return Differences == 0;
 }
 
-size_t GraphicsOutput::CountPixels(UINT32 X, UINT32 Y, UINT32 Width, UINT32 Height, PIXEL Color,
-                                   bool CompareReserved) {
+size_t GraphicsOutput::CountPixels(UINT32 X, UINT32 Y, UINT32 Width, UINT32 Height, PIXEL Color, bool CompareReserved) {
   Sync();
   if (!OnScreen(X, Y, Width, Height)) {
     Fail("CountPixels " + RectText(X, Y, Width, Height) + " is not on the screen");
@@ -398,11 +397,10 @@ EFI_STATUS EFIAPI GraphicsOutput::SetModeThunk(EFI_GRAPHICS_OUTPUT_PROTOCOL *Thi
 }
 
 // EFI_GRAPHICS_OUTPUT_PROTOCOL.Blt
-EFI_STATUS EFIAPI GraphicsOutput::BltThunk(EFI_GRAPHICS_OUTPUT_PROTOCOL *This,
-                                           EFI_GRAPHICS_OUTPUT_BLT_PIXEL *BltBuffer,
-                                           EFI_GRAPHICS_OUTPUT_BLT_OPERATION BltOperation, UINTN SourceX,
-                                           UINTN SourceY, UINTN DestinationX, UINTN DestinationY, UINTN Width,
-                                           UINTN Height, UINTN Delta) {
+EFI_STATUS EFIAPI GraphicsOutput::BltThunk(EFI_GRAPHICS_OUTPUT_PROTOCOL *This, EFI_GRAPHICS_OUTPUT_BLT_PIXEL *BltBuffer,
+                                           EFI_GRAPHICS_OUTPUT_BLT_OPERATION BltOperation, UINTN SourceX, UINTN SourceY,
+                                           UINTN DestinationX, UINTN DestinationY, UINTN Width, UINTN Height,
+                                           UINTN Delta) {
   GraphicsOutput *Self = FromInterface(This);
   if (Self == NULL) {
     Fail("graphics output Blt called with a foreign This");
@@ -456,22 +454,22 @@ EFI_STATUS GraphicsOutput::DoBlt(EFI_GRAPHICS_OUTPUT_BLT_PIXEL *BltBuffer,
   bool SourceOnScreen = OnScreen(SourceX, SourceY, Width, Height);
   bool DestinationOnScreen = OnScreen(DestinationX, DestinationY, Width, Height);
   switch (BltOperation) {
-  case EfiBltVideoFill:
-  case EfiBltBufferToVideo:
-    if (!DestinationOnScreen) {
-      return Finish(EFI_INVALID_PARAMETER);
-    }
-    break;
-  case EfiBltVideoToBltBuffer:
-    if (!SourceOnScreen) {
-      return Finish(EFI_INVALID_PARAMETER);
-    }
-    break;
-  default:
-    if (!SourceOnScreen || !DestinationOnScreen) {
-      return Finish(EFI_INVALID_PARAMETER);
-    }
-    break;
+    case EfiBltVideoFill:
+    case EfiBltBufferToVideo:
+      if (!DestinationOnScreen) {
+        return Finish(EFI_INVALID_PARAMETER);
+      }
+      break;
+    case EfiBltVideoToBltBuffer:
+      if (!SourceOnScreen) {
+        return Finish(EFI_INVALID_PARAMETER);
+      }
+      break;
+    default:
+      if (!SourceOnScreen || !DestinationOnScreen) {
+        return Finish(EFI_INVALID_PARAMETER);
+      }
+      break;
   }
 
   size_t Stride = Delta ? Delta : static_cast<size_t>(Width) * sizeof(PIXEL);
@@ -479,36 +477,36 @@ EFI_STATUS GraphicsOutput::DoBlt(EFI_GRAPHICS_OUTPUT_BLT_PIXEL *BltBuffer,
   UINT8 *Bytes = reinterpret_cast<UINT8 *>(BltBuffer);
   auto Screen = [&](UINTN X, UINTN Y) { return &mFrame[static_cast<size_t>(Y) * mFrameStride + X]; };
   switch (BltOperation) {
-  case EfiBltVideoFill: {
-    PIXEL Color = BltBuffer[0];
-    for (UINTN Row = 0; Row < Height; Row++) {
-      std::fill(Screen(DestinationX, DestinationY + Row), Screen(DestinationX, DestinationY + Row) + Width, Color);
+    case EfiBltVideoFill: {
+      PIXEL Color = BltBuffer[0];
+      for (UINTN Row = 0; Row < Height; Row++) {
+        std::fill(Screen(DestinationX, DestinationY + Row), Screen(DestinationX, DestinationY + Row) + Width, Color);
+      }
+      break;
     }
-    break;
-  }
-  case EfiBltVideoToBltBuffer:
-    for (UINTN Row = 0; Row < Height; Row++) {
-      std::memcpy(Bytes + (DestinationY + Row) * Stride + DestinationX * sizeof(PIXEL), Screen(SourceX, SourceY + Row),
-                  RowBytes);
+    case EfiBltVideoToBltBuffer:
+      for (UINTN Row = 0; Row < Height; Row++) {
+        std::memcpy(Bytes + (DestinationY + Row) * Stride + DestinationX * sizeof(PIXEL),
+                    Screen(SourceX, SourceY + Row), RowBytes);
+      }
+      break;
+    case EfiBltBufferToVideo:
+      for (UINTN Row = 0; Row < Height; Row++) {
+        std::memcpy(Screen(DestinationX, DestinationY + Row),
+                    Bytes + (SourceY + Row) * Stride + SourceX * sizeof(PIXEL), RowBytes);
+      }
+      break;
+    default: {
+      std::vector<PIXEL> Copy;
+      Copy.reserve(static_cast<size_t>(Width) * Height);
+      for (UINTN Row = 0; Row < Height; Row++) {
+        Copy.insert(Copy.end(), Screen(SourceX, SourceY + Row), Screen(SourceX, SourceY + Row) + Width);
+      }
+      for (UINTN Row = 0; Row < Height; Row++) {
+        std::memcpy(Screen(DestinationX, DestinationY + Row), &Copy[Row * Width], RowBytes);
+      }
+      break;
     }
-    break;
-  case EfiBltBufferToVideo:
-    for (UINTN Row = 0; Row < Height; Row++) {
-      std::memcpy(Screen(DestinationX, DestinationY + Row), Bytes + (SourceY + Row) * Stride + SourceX * sizeof(PIXEL),
-                  RowBytes);
-    }
-    break;
-  default: {
-    std::vector<PIXEL> Copy;
-    Copy.reserve(static_cast<size_t>(Width) * Height);
-    for (UINTN Row = 0; Row < Height; Row++) {
-      Copy.insert(Copy.end(), Screen(SourceX, SourceY + Row), Screen(SourceX, SourceY + Row) + Width);
-    }
-    for (UINTN Row = 0; Row < Height; Row++) {
-      std::memcpy(Screen(DestinationX, DestinationY + Row), &Copy[Row * Width], RowBytes);
-    }
-    break;
-  }
   }
   return Finish(EFI_SUCCESS);
 }

@@ -33,20 +33,20 @@ struct BltRecord {
   UINTN DestinationY;
   UINTN Width;
   UINTN Height;
-  UINTN Delta;            // as passed (0 stays 0)
-  PIXEL FillColor;        // EfiBltVideoFill with a buffer: BltBuffer[0]; else zero
-  EFI_STATUS Status;      // what Blt returned
-  bool Faulted;           // failed by FailNthBlt
-  EFI_TPL Tpl;            // TPL at the call
-  UINT64 Time;            // virtual clock at the call
-  UINT64 Serial;          // NextDeviceSerial()
+  UINTN Delta;        // as passed (0 stays 0)
+  PIXEL FillColor;    // EfiBltVideoFill with a buffer: BltBuffer[0]; else zero
+  EFI_STATUS Status;  // what Blt returned
+  bool Faulted;       // failed by FailNthBlt
+  EFI_TPL Tpl;        // TPL at the call
+  UINT64 Time;        // virtual clock at the call
+  UINT64 Serial;      // NextDeviceSerial()
 };
 
 // "Fill", "VideoToBuffer", "BufferToVideo", "VideoToVideo" or the number.
 std::string BltOperationName(EFI_GRAPHICS_OUTPUT_BLT_OPERATION Operation);
 
 class GraphicsOutput {
-public:
+ public:
   // Modes 800x600, 1024x768 and 1280x800; the current one is the mode that
   // matches Width x Height, else mode 0 resized to Width x Height.
   explicit GraphicsOutput(UINT32 Width = 800, UINT32 Height = 600);
@@ -106,7 +106,7 @@ public:
   // Paints the screen with a pattern that no keyboard drawing produces.
   void FillPattern();
 
-private:
+ private:
   friend EFI_HANDLE InstallGraphicsConsole(GraphicsOutput &Gop, TextOutput &TextOut);
   // The protocol first, so that the interface pointer leads back to the device.
   struct Instance {
@@ -123,16 +123,15 @@ private:
   void Rebuild(bool Black);
   bool OnScreen(UINTN X, UINTN Y, UINTN Width, UINTN Height) const;
   void CheckPixel(UINT32 X, UINT32 Y, const char *What);
-  static EFI_STATUS EFIAPI QueryModeThunk(EFI_GRAPHICS_OUTPUT_PROTOCOL *This, UINT32 ModeNumber,
-                                          UINTN *SizeOfInfo, EFI_GRAPHICS_OUTPUT_MODE_INFORMATION **Info);
+  static EFI_STATUS EFIAPI QueryModeThunk(EFI_GRAPHICS_OUTPUT_PROTOCOL *This, UINT32 ModeNumber, UINTN *SizeOfInfo,
+                                          EFI_GRAPHICS_OUTPUT_MODE_INFORMATION **Info);
   static EFI_STATUS EFIAPI SetModeThunk(EFI_GRAPHICS_OUTPUT_PROTOCOL *This, UINT32 ModeNumber);
   static EFI_STATUS EFIAPI BltThunk(EFI_GRAPHICS_OUTPUT_PROTOCOL *This, EFI_GRAPHICS_OUTPUT_BLT_PIXEL *BltBuffer,
                                     EFI_GRAPHICS_OUTPUT_BLT_OPERATION BltOperation, UINTN SourceX, UINTN SourceY,
-                                    UINTN DestinationX, UINTN DestinationY, UINTN Width, UINTN Height,
-                                    UINTN Delta);
+                                    UINTN DestinationX, UINTN DestinationY, UINTN Width, UINTN Height, UINTN Delta);
   EFI_STATUS DoBlt(EFI_GRAPHICS_OUTPUT_BLT_PIXEL *BltBuffer, EFI_GRAPHICS_OUTPUT_BLT_OPERATION BltOperation,
-                   UINTN SourceX, UINTN SourceY, UINTN DestinationX, UINTN DestinationY, UINTN Width,
-                   UINTN Height, UINTN Delta);
+                   UINTN SourceX, UINTN SourceY, UINTN DestinationX, UINTN DestinationY, UINTN Width, UINTN Height,
+                   UINTN Delta);
 
   Instance mInstance;
   EFI_GRAPHICS_OUTPUT_PROTOCOL_MODE mMode;

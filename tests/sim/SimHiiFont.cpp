@@ -93,8 +93,8 @@ void HiiFont::SetSingleBlockImages(bool OneBlock) { mOneBlock = OneBlock; }
 std::vector<PIXEL> HiiFont::ExpectedBitmap(CHAR16 Char, PIXEL Foreground, PIXEL Background) const {
   GlyphSetting Setting = SettingFor(Char);
   size_t Count = static_cast<size_t>(Setting.Width) * Setting.Height;
-  std::vector<UINT8> Mask = Setting.Mask.size() == Count ? Setting.Mask
-                                                         : GlyphPattern(Char, Setting.Width, Setting.Height);
+  std::vector<UINT8> Mask =
+      Setting.Mask.size() == Count ? Setting.Mask : GlyphPattern(Char, Setting.Width, Setting.Height);
   PIXEL Fore = Setting.FixedColors ? Setting.FixedForeground : Foreground;
   PIXEL Back = Setting.FixedColors ? Setting.FixedBackground : Background;
   std::vector<PIXEL> Out(Count);
@@ -186,8 +186,8 @@ EFI_STATUS HiiFont::GetGlyph(CHAR16 Char, const EFI_FONT_DISPLAY_INFO *StringInf
   }
   size_t Count = static_cast<size_t>(Setting.Width) * Setting.Height;
   if (!Setting.Mask.empty() && Setting.Mask.size() != Count) {
-    Fail("glyph mask of " + std::to_string(Setting.Mask.size()) + " entries for a " +
-         std::to_string(Setting.Width) + "x" + std::to_string(Setting.Height) + " glyph");
+    Fail("glyph mask of " + std::to_string(Setting.Mask.size()) + " entries for a " + std::to_string(Setting.Width) +
+         "x" + std::to_string(Setting.Height) + " glyph");
   }
   std::vector<PIXEL> Pixels = ExpectedBitmap(Char, Fore, Back);
   size_t Bytes = Count * sizeof(PIXEL);

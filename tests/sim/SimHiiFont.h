@@ -32,23 +32,23 @@ struct GlyphSetting {
 struct GlyphRequest {
   CHAR16 Char;
   bool StringInfoNull;
-  PIXEL Foreground;        // copies of the FONT_DISPLAY_INFO at the call
+  PIXEL Foreground;  // copies of the FONT_DISPLAY_INFO at the call
   PIXEL Background;
   EFI_FONT_INFO_MASK FontInfoMask;
   UINT16 FontSize;
   EFI_HII_FONT_STYLE FontStyle;
-  bool BltNullOnEntry;     // *Blt was NULL on entry (false also when Blt itself was NULL)
-  UINTN *Baseline;         // Baseline argument
-  EFI_STATUS Status;       // returned
-  EFI_IMAGE_OUTPUT *Image; // handed out, NULL when none
+  bool BltNullOnEntry;      // *Blt was NULL on entry (false also when Blt itself was NULL)
+  UINTN *Baseline;          // Baseline argument
+  EFI_STATUS Status;        // returned
+  EFI_IMAGE_OUTPUT *Image;  // handed out, NULL when none
   PIXEL *Bitmap;
   EFI_TPL Tpl;
   UINT64 Serial;
-  bool OneBlock;           // Bitmap lies in the image's own block
+  bool OneBlock;  // Bitmap lies in the image's own block
 };
 
 class HiiFont {
-public:
+ public:
   HiiFont();
   ~HiiFont();
   HiiFont(const HiiFont &) = delete;
@@ -82,7 +82,7 @@ public:
   // Images handed out whose blocks are still live (not yet freed).
   size_t OutstandingImages() const;
 
-private:
+ private:
   // The protocol first, so that the interface pointer leads back to the device.
   struct Instance {
     EFI_HII_FONT_PROTOCOL Protocol;
@@ -93,8 +93,7 @@ private:
   static EFI_STATUS EFIAPI GetGlyphThunk(const EFI_HII_FONT_PROTOCOL *This, CHAR16 Char,
                                          const EFI_FONT_DISPLAY_INFO *StringInfo, EFI_IMAGE_OUTPUT **Blt,
                                          UINTN *Baseline);
-  EFI_STATUS GetGlyph(CHAR16 Char, const EFI_FONT_DISPLAY_INFO *StringInfo, EFI_IMAGE_OUTPUT **Blt,
-                      UINTN *Baseline);
+  EFI_STATUS GetGlyph(CHAR16 Char, const EFI_FONT_DISPLAY_INFO *StringInfo, EFI_IMAGE_OUTPUT **Blt, UINTN *Baseline);
 
   Instance mInstance;
   EFI_HANDLE mHandle;

@@ -13,9 +13,7 @@ namespace {
 KeyReadHook *mInstalledHook = nullptr;
 }  // namespace
 
-KeyReadHook::KeyReadHook() {
-  mHook.Protocol.OnKeyRead = OnKeyRead;
-}
+KeyReadHook::KeyReadHook() { mHook.Protocol.OnKeyRead = OnKeyRead; }
 
 KeyReadHook::~KeyReadHook() {
   if (mHandle != NULL && InterfaceOn(mHandle, &gKeyReadHookProtocolGuid) == &mHook.Protocol) {

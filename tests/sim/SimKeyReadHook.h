@@ -12,7 +12,7 @@
 namespace Sim {
 
 class KeyReadHook {
-public:
+ public:
   KeyReadHook();
   // Uninstalls the interface if it is still installed.
   ~KeyReadHook();
@@ -32,7 +32,7 @@ public:
   // Calls whose This was not this interface.
   unsigned WrongThisCount() const { return mWrongThisCount; }
 
-private:
+ private:
   struct Hook {
     KEY_READ_HOOK_PROTOCOL Protocol;
   };

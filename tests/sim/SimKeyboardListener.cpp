@@ -56,8 +56,7 @@ EFI_HANDLE InstallKeyboardListener() {
 
 void UninstallKeyboardListener() {
   // A Reset since the install has dropped the handle already.
-  if (mListener.Handle != NULL && IsHandle(mListener.Handle) &&
-      HasProtocol(mListener.Handle, &kKeyboardListenerGuid)) {
+  if (mListener.Handle != NULL && IsHandle(mListener.Handle) && HasProtocol(mListener.Handle, &kKeyboardListenerGuid)) {
     UninstallProtocol(mListener.Handle, &kKeyboardListenerGuid, &mListener.Interface);
   }
   mListener.Handle = NULL;

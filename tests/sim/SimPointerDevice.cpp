@@ -27,31 +27,31 @@ constexpr UINT32 kPositionZ = 1;
 // The member's name, for traces.
 const char *PointerMemberName(PointerMember Member) {
   switch (Member) {
-  case PointerMember::SetZone:
-    return "SetZone";
-  case PointerMember::HideCursor:
-    return "HideCursor";
-  case PointerMember::ShowCursor:
-    return "ShowCursor";
-  case PointerMember::GetPosition:
-    return "GetPosition";
-  case PointerMember::SetPointerMode:
-    return "SetPointerMode";
-  case PointerMember::GetState:
-    return "GetState";
-  case PointerMember::SetRange:
-    return "SetRange";
-  case PointerMember::SetButtonRects:
-    return "SetButtonRects";
-  case PointerMember::Forbidden:
-    return "Forbidden";
+    case PointerMember::SetZone: return "SetZone";
+    case PointerMember::HideCursor: return "HideCursor";
+    case PointerMember::ShowCursor: return "ShowCursor";
+    case PointerMember::GetPosition: return "GetPosition";
+    case PointerMember::SetPointerMode: return "SetPointerMode";
+    case PointerMember::GetState: return "GetState";
+    case PointerMember::SetRange: return "SetRange";
+    case PointerMember::SetButtonRects: return "SetButtonRects";
+    case PointerMember::Forbidden: return "Forbidden";
   }
   return "?";
 }
 
 PointerDevice::PointerDevice()
-    : mHandle(NULL), mScriptNext(0), mX(0), mY(0), mCursorShown(true), mZoneSet(false), mZone{},
-      mRangeSet(false), mRange{}, mButtonRectsSet(false), mButtonRects{} {
+    : mHandle(NULL),
+      mScriptNext(0),
+      mX(0),
+      mY(0),
+      mCursorShown(true),
+      mZoneSet(false),
+      mZone{},
+      mRangeSet(false),
+      mRange{},
+      mButtonRectsSet(false),
+      mButtonRects{} {
   std::memset(&mInstance, 0, sizeof(mInstance));
   mInstance.Protocol.Reserved0 = Reserved0Thunk;
   mInstance.Protocol.Reserved1 = Reserved1Thunk;
@@ -170,37 +170,30 @@ std::vector<std::string> PointerDevice::Trace(bool WithPolls) const {
   for (const PointerCallRecord &R : mCalls) {
     std::string Line = PointerMemberName(R.Member);
     switch (R.Member) {
-    case PointerMember::GetState:
-      if (!WithPolls) {
-        continue;
-      }
-      Line += R.Wrote ? "=" + std::to_string(R.State) : std::string();
-      break;
-    case PointerMember::GetPosition:
-      if (!WithPolls) {
-        continue;
-      }
-      Line += R.Wrote ? "=(" + std::to_string(R.X) + "," + std::to_string(R.Y) + ")" : std::string();
-      break;
-    case PointerMember::SetZone:
-    case PointerMember::SetRange:
-      Line += "(" + RectText(R.Left, R.Top, R.Right, R.Bottom) + ")";
-      break;
-    case PointerMember::SetPointerMode:
-      Line += "(" + std::to_string(R.Mode) + ")";
-      break;
-    case PointerMember::SetButtonRects:
-      Line += "(";
-      for (int i = 0; i < 3; i++) {
-        Line += (i ? ";" : "") + RectText(R.Rects[i].Left, R.Rects[i].Top, R.Rects[i].Right, R.Rects[i].Bottom);
-      }
-      Line += ")";
-      break;
-    case PointerMember::Forbidden:
-      Line = "Slot" + std::to_string(R.Slot);
-      break;
-    default:
-      break;
+      case PointerMember::GetState:
+        if (!WithPolls) {
+          continue;
+        }
+        Line += R.Wrote ? "=" + std::to_string(R.State) : std::string();
+        break;
+      case PointerMember::GetPosition:
+        if (!WithPolls) {
+          continue;
+        }
+        Line += R.Wrote ? "=(" + std::to_string(R.X) + "," + std::to_string(R.Y) + ")" : std::string();
+        break;
+      case PointerMember::SetZone:
+      case PointerMember::SetRange: Line += "(" + RectText(R.Left, R.Top, R.Right, R.Bottom) + ")"; break;
+      case PointerMember::SetPointerMode: Line += "(" + std::to_string(R.Mode) + ")"; break;
+      case PointerMember::SetButtonRects:
+        Line += "(";
+        for (int i = 0; i < 3; i++) {
+          Line += (i ? ";" : "") + RectText(R.Rects[i].Left, R.Rects[i].Top, R.Rects[i].Right, R.Rects[i].Bottom);
+        }
+        Line += ")";
+        break;
+      case PointerMember::Forbidden: Line = "Slot" + std::to_string(R.Slot); break;
+      default: break;
     }
     if (EFI_ERROR(R.Status)) {
       Line += "!" + StatusName(R.Status);

@@ -35,19 +35,19 @@ struct PointerEvent {
 
 struct PointerCallRecord {
   PointerMember Member;
-  unsigned Slot;            // slot number in the table
-  UINT32 Left;              // SetZone / SetRange arguments
+  unsigned Slot;  // slot number in the table
+  UINT32 Left;    // SetZone / SetRange arguments
   UINT32 Top;
   UINT32 Right;
   UINT32 Bottom;
-  UINT32 Mode;              // SetPointerMode
-  BUTTON_RECT Rects[3];     // SetButtonRects
-  UINT32 State;             // GetState: reported
-  UINT32 X;                 // GetPosition: reported
+  UINT32 Mode;           // SetPointerMode
+  BUTTON_RECT Rects[3];  // SetButtonRects
+  UINT32 State;          // GetState: reported
+  UINT32 X;              // GetPosition: reported
   UINT32 Y;
   UINT32 Z;
-  bool Wrote;               // GetState / GetPosition wrote their outputs
-  bool CursorShown;         // the switch after the call
+  bool Wrote;        // GetState / GetPosition wrote their outputs
+  bool CursorShown;  // the switch after the call
   EFI_STATUS Status;
   EFI_TPL Tpl;
   UINT64 Time;
@@ -55,7 +55,7 @@ struct PointerCallRecord {
 };
 
 class PointerDevice {
-public:
+ public:
   PointerDevice();
   ~PointerDevice();
   PointerDevice(const PointerDevice &) = delete;
@@ -96,7 +96,7 @@ public:
   // without GetState and GetPosition unless WithPolls.
   std::vector<std::string> Trace(bool WithPolls = false) const;
 
-private:
+ private:
   // The protocol first, so that the interface pointer leads back to the device.
   struct Instance {
     POINTER_DEVICE_PROTOCOL Protocol;

@@ -319,9 +319,7 @@ std::vector<Handle *> SearchHandles(EFI_LOCATE_SEARCH_TYPE Type, const EFI_GUID 
       }
       break;
     }
-    default:
-      *Status = EFI_INVALID_PARAMETER;
-      return Out;
+    default: *Status = EFI_INVALID_PARAMETER; return Out;
   }
   if (Out.empty()) {
     *Status = EFI_NOT_FOUND;
@@ -606,8 +604,7 @@ EFI_STATUS EFIAPI BsOpenProtocol(EFI_HANDLE Handle, EFI_GUID *Protocol, VOID **I
   switch (Attributes) {
     case EFI_OPEN_PROTOCOL_BY_HANDLE_PROTOCOL:
     case EFI_OPEN_PROTOCOL_GET_PROTOCOL:
-    case EFI_OPEN_PROTOCOL_TEST_PROTOCOL:
-      break;
+    case EFI_OPEN_PROTOCOL_TEST_PROTOCOL: break;
     case EFI_OPEN_PROTOCOL_BY_CHILD_CONTROLLER:
       if (!AgentOk || !ControllerOk || Handle == ControllerHandle) {
         return C.Done(EFI_INVALID_PARAMETER);
@@ -624,8 +621,7 @@ EFI_STATUS EFIAPI BsOpenProtocol(EFI_HANDLE Handle, EFI_GUID *Protocol, VOID **I
         return C.Done(EFI_INVALID_PARAMETER);
       }
       break;
-    default:
-      return C.Done(EFI_INVALID_PARAMETER);
+    default: return C.Done(EFI_INVALID_PARAMETER);
   }
   ProtocolEntry *Entry = FindEntry(H, Protocol);
   if (Entry == nullptr) {
@@ -683,11 +679,10 @@ EFI_STATUS EFIAPI BsCloseProtocol(EFI_HANDLE Handle, EFI_GUID *Protocol, EFI_HAN
     return C.Done(EFI_NOT_FOUND);
   }
   size_t Before = Entry->Opens.size();
-  Entry->Opens.erase(std::remove_if(Entry->Opens.begin(), Entry->Opens.end(),
-                                    [&](const OpenRecord &O) {
-                                      return O.Agent == AgentHandle && O.Controller == ControllerHandle;
-                                    }),
-                     Entry->Opens.end());
+  Entry->Opens.erase(
+      std::remove_if(Entry->Opens.begin(), Entry->Opens.end(),
+                     [&](const OpenRecord &O) { return O.Agent == AgentHandle && O.Controller == ControllerHandle; }),
+      Entry->Opens.end());
   return C.Done(Entry->Opens.size() == Before ? EFI_NOT_FOUND : EFI_SUCCESS);
 }
 

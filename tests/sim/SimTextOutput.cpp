@@ -69,7 +69,8 @@ EFI_HANDLE TextOutput::Install(EFI_HANDLE Handle) {
 EFI_STATUS TextOutput::Uninstall() { return UninstallDevice(&mHandle, &kSimpleTextOutGuid, &mInstance.Protocol); }
 
 EFI_HANDLE TextOutput::Handle() const {
-  return StillInstalled(mHandle, &kSimpleTextOutGuid, const_cast<EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL *>(&mInstance.Protocol))
+  return StillInstalled(mHandle, &kSimpleTextOutGuid,
+                        const_cast<EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL *>(&mInstance.Protocol))
              ? mHandle
              : NULL;
 }
@@ -236,8 +237,7 @@ EFI_STATUS EFIAPI TextOutput::ClearScreenThunk(EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL *
 }
 
 // EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL.SetCursorPosition
-EFI_STATUS EFIAPI TextOutput::SetCursorPositionThunk(EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL *This, UINTN Column,
-                                                     UINTN Row) {
+EFI_STATUS EFIAPI TextOutput::SetCursorPositionThunk(EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL *This, UINTN Column, UINTN Row) {
   TextOutput *T = Self(This, "SetCursorPosition");
   if (T == NULL) {
     return EFI_INVALID_PARAMETER;

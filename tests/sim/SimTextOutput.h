@@ -20,19 +20,19 @@ struct TextMode {
 };
 
 struct TextCallRecord {
-  std::string Member;    // "QueryMode", "SetMode", "OutputString", ...
-  UINTN Argument1;       // ModeNumber, Attribute, Column, Visible, ExtendedVerification
-  UINTN Argument2;       // Row
-  UINTN Columns;         // QueryMode: what was written (unchanged values when nothing was)
+  std::string Member;  // "QueryMode", "SetMode", "OutputString", ...
+  UINTN Argument1;     // ModeNumber, Attribute, Column, Visible, ExtendedVerification
+  UINTN Argument2;     // Row
+  UINTN Columns;       // QueryMode: what was written (unchanged values when nothing was)
   UINTN Rows;
-  bool Wrote;            // QueryMode wrote Columns and Rows
-  std::u16string Text;   // OutputString / TestString
+  bool Wrote;           // QueryMode wrote Columns and Rows
+  std::u16string Text;  // OutputString / TestString
   EFI_STATUS Status;
   UINT64 Serial;
 };
 
 class TextOutput {
-public:
+ public:
   // Modes 80x25 (0), 80x50 (1), 100x31 (2); current mode 0.
   TextOutput();
   ~TextOutput();
@@ -59,7 +59,7 @@ public:
   void ClearCalls();
   std::vector<TextCallRecord> CallsTo(const char *Member) const;
 
-private:
+ private:
   friend EFI_HANDLE InstallGraphicsConsole(GraphicsOutput &Gop, TextOutput &TextOut);
   // The protocol first, so that the interface pointer leads back to the device.
   struct Instance {
@@ -75,8 +75,8 @@ private:
   static EFI_STATUS EFIAPI ResetThunk(EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL *This, BOOLEAN ExtendedVerification);
   static EFI_STATUS EFIAPI OutputStringThunk(EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL *This, CHAR16 *String);
   static EFI_STATUS EFIAPI TestStringThunk(EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL *This, CHAR16 *String);
-  static EFI_STATUS EFIAPI QueryModeThunk(EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL *This, UINTN ModeNumber,
-                                          UINTN *Columns, UINTN *Rows);
+  static EFI_STATUS EFIAPI QueryModeThunk(EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL *This, UINTN ModeNumber, UINTN *Columns,
+                                          UINTN *Rows);
   static EFI_STATUS EFIAPI SetModeThunk(EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL *This, UINTN ModeNumber);
   static EFI_STATUS EFIAPI SetAttributeThunk(EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL *This, UINTN Attribute);
   static EFI_STATUS EFIAPI ClearScreenThunk(EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL *This);

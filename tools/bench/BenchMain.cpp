@@ -116,8 +116,7 @@ struct Rig {
 
   // Queues State at the centre of cell Index; with Tick, one poll period.
   void QueueOnCell(UINT32 State, UINTN Index) {
-    Pointer.Queue(State, CellX(Index) + (UINT32)Private->CellWidth / 2,
-                  CellY(Index) + (UINT32)Private->CellHeight / 2);
+    Pointer.Queue(State, CellX(Index) + (UINT32)Private->CellWidth / 2, CellY(Index) + (UINT32)Private->CellHeight / 2);
   }
   void TickOnCell(UINT32 State, UINTN Index) {
     QueueOnCell(State, Index);
@@ -134,7 +133,8 @@ struct Rig {
 };
 
 // Collects Body alone, dumps it under Name and prints the scenario's line.
-template <class BODY> void Measure(const std::string &Name, const std::string &Floor, BODY &&Body) {
+template <class BODY>
+void Measure(const std::string &Name, const std::string &Floor, BODY &&Body) {
   size_t Before = Sim::Calls().size();
   CALLGRIND_TOGGLE_COLLECT;
   Body();
@@ -145,7 +145,8 @@ template <class BODY> void Measure(const std::string &Name, const std::string &F
 }
 
 // Collects the floor's reference code alone, under Name.floor.
-template <class BODY> void MeasureFloor(const std::string &Name, BODY &&Body) {
+template <class BODY>
+void MeasureFloor(const std::string &Name, BODY &&Body) {
   CALLGRIND_TOGGLE_COLLECT;
   Body();
   CALLGRIND_TOGGLE_COLLECT;
@@ -174,8 +175,8 @@ void TapToRing() {
   Rig R("tap_to_ring");
   UINTN Cell = R.ShowFull();
   R.TickOnCell(POINTER_STATE_PRESSED, Cell);
-  SetKeyHighlight(R.Private, R.Private->HighlightX, R.Private->HighlightY, R.Private->CellWidth,
-                  R.Private->CellHeight, FALSE);
+  SetKeyHighlight(R.Private, R.Private->HighlightX, R.Private->HighlightY, R.Private->CellWidth, R.Private->CellHeight,
+                  FALSE);
   if (R.Private->HighlightShown || R.KeyWaiting()) {
     Fail(R.Name, "the press left a highlight or a key");
   }
@@ -235,8 +236,7 @@ void SetLayoutShown() {
   Rig R("set_layout_shown");
   R.ShowFull();
   // The floor is that of showing the compact layout.
-  UINTN CompactPixels = GetKeyLayout(LAYOUT_COMPACT)->Columns * GetKeyLayout(LAYOUT_COMPACT)->Rows *
-                        R.CellPixels();
+  UINTN CompactPixels = GetKeyLayout(LAYOUT_COMPACT)->Columns * GetKeyLayout(LAYOUT_COMPACT)->Rows * R.CellPixels();
   EFI_STATUS Status = EFI_NOT_READY;
   Measure(R.Name, Number(3 * CompactPixels), [&] { Status = R.Osk->SetLayout(R.Osk, LAYOUT_COMPACT); });
   R.Check(Status, "SetLayout");

@@ -150,8 +150,8 @@ int main(int argc, char **argv) {
       if (Round == 0) {
         PrintRow("shown, layout " + std::to_string(Layout), Shown);
       } else if (Hidden > HiddenBefore) {
-        std::fprintf(stderr, "osk_footprint: layout %u: a second show and hide left %zu bytes more\n",
-                     (unsigned)Layout, Hidden - HiddenBefore);
+        std::fprintf(stderr, "osk_footprint: layout %u: a second show and hide left %zu bytes more\n", (unsigned)Layout,
+                     Hidden - HiddenBefore);
         Result = 1;
       }
       HiddenBefore = Hidden;

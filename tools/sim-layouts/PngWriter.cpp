@@ -10,7 +10,7 @@ namespace SimLayouts {
 namespace {
 
 class BitWriter {
-public:
+ public:
   void Put(uint32_t Bits, unsigned Count) {  // least significant bit first
     for (unsigned I = 0; I < Count; I++) {
       mByte |= ((Bits >> I) & 1u) << mUsed;
@@ -31,7 +31,7 @@ public:
     return mBytes;
   }
 
-private:
+ private:
   void Flush() {
     mBytes.push_back(mByte);
     mByte = 0;
@@ -168,7 +168,11 @@ std::vector<uint8_t> FilterRows(const std::vector<uint8_t> &Rgb, uint32_t Width,
         int A = I >= 3 ? Row[I - 3] : 0;
         int B = Up[I];
         int C = I >= 3 ? Up[I - 3] : 0;
-        int Predicted = Filter == 0 ? 0 : Filter == 1 ? A : Filter == 2 ? B : Filter == 3 ? (A + B) / 2 : Paeth(A, B, C);
+        int Predicted = Filter == 0   ? 0
+                        : Filter == 1 ? A
+                        : Filter == 2 ? B
+                        : Filter == 3 ? (A + B) / 2
+                                      : Paeth(A, B, C);
         uint8_t Value = static_cast<uint8_t>(Row[I] - Predicted);
         Line[I + 1] = Value;
         Cost += Value < 128 ? Value : 256 - Value;

@@ -12,9 +12,7 @@ STATIC UINT32 ReadImage32(const UINT8 *Base, UINTN Offset) {
   return (UINT32)Base[Offset] | ((UINT32)Base[Offset + 1] << 8) | ((UINT32)Base[Offset + 2] << 16) |
          ((UINT32)Base[Offset + 3] << 24);
 }
-STATIC UINT16 ReadImage16(const UINT8 *Base, UINTN Offset) {
-  return (UINT16)(Base[Offset] | (Base[Offset + 1] << 8));
-}
+STATIC UINT16 ReadImage16(const UINT8 *Base, UINTN Offset) { return (UINT16)(Base[Offset] | (Base[Offset + 1] << 8)); }
 
 // The protocol, or NULL after reporting why it is missing.
 STATIC OSK *FindKeyboard(VOID) {
@@ -108,7 +106,7 @@ VOID CaseRigScreenshotCheckpoint(VOID) {
                     "LocateProtocol(EFI_GRAPHICS_OUTPUT_PROTOCOL)");
   UINTN Width = Gop->Mode->Info->HorizontalResolution;
   UINTN Height = Gop->Mode->Info->VerticalResolution;
-  EFI_GRAPHICS_OUTPUT_BLT_PIXEL Color = { 0x21, 0x84, 0xC6, 0 };
+  EFI_GRAPHICS_OUTPUT_BLT_PIXEL Color = {0x21, 0x84, 0xC6, 0};
   RIG_EXPECT_STATUS(Gop->Blt(Gop, &Color, EfiBltVideoFill, 0, 0, 40, 30, 100, 50, 0), EFI_SUCCESS, "fill");
   RIG_SCREENSHOT("filled", Width, Height);
   RigExpectShotFill("filled", 40, 30, 100, 50, Color);

@@ -22,19 +22,19 @@ STATIC EFI_GUID mDelZoneEndGuid = DEL_ZONE_END_PROTOCOL_GUID;
 #define BUTTON_H 40u
 
 // The button palette.
-STATIC const EFI_GRAPHICS_OUTPUT_BLT_PIXEL kSide = { 0xC9, 0xC5, 0xCB, 0 };
-STATIC const EFI_GRAPHICS_OUTPUT_BLT_PIXEL kDark = { 0xB9, 0xB3, 0xBA, 0 };
-STATIC const EFI_GRAPHICS_OUTPUT_BLT_PIXEL kLight = { 0xD9, 0xD7, 0xDC, 0 };
-STATIC const EFI_GRAPHICS_OUTPUT_BLT_PIXEL kPanel = { 0x33, 0x00, 0x00, 0 };
-STATIC const EFI_GRAPHICS_OUTPUT_BLT_PIXEL kCream = { 0xCC, 0xFF, 0xFF, 0 };
-STATIC const EFI_GRAPHICS_OUTPUT_BLT_PIXEL kGreen = { 0x66, 0xCA, 0x33, 0 };
+STATIC const EFI_GRAPHICS_OUTPUT_BLT_PIXEL kSide = {0xC9, 0xC5, 0xCB, 0};
+STATIC const EFI_GRAPHICS_OUTPUT_BLT_PIXEL kDark = {0xB9, 0xB3, 0xBA, 0};
+STATIC const EFI_GRAPHICS_OUTPUT_BLT_PIXEL kLight = {0xD9, 0xD7, 0xDC, 0};
+STATIC const EFI_GRAPHICS_OUTPUT_BLT_PIXEL kPanel = {0x33, 0x00, 0x00, 0};
+STATIC const EFI_GRAPHICS_OUTPUT_BLT_PIXEL kCream = {0xCC, 0xFF, 0xFF, 0};
+STATIC const EFI_GRAPHICS_OUTPUT_BLT_PIXEL kGreen = {0x66, 0xCA, 0x33, 0};
 
 // The keys of the small keyboard on the keyboard button: left, top, right,
 // bottom, inclusive.
 STATIC const UINT8 kButtonKeys[13][4] = {
-  { 6, 7, 11, 12 },   { 15, 7, 20, 12 },  { 24, 7, 29, 12 },  { 33, 7, 38, 12 },  { 42, 7, 47, 12 },
-  { 6, 17, 13, 22 },  { 16, 17, 21, 22 }, { 24, 17, 29, 22 }, { 32, 17, 37, 22 }, { 40, 17, 47, 22 },
-  { 6, 27, 11, 32 },  { 18, 27, 35, 32 }, { 42, 27, 47, 32 },
+    {6, 7, 11, 12},  {15, 7, 20, 12},  {24, 7, 29, 12},  {33, 7, 38, 12},  {42, 7, 47, 12},
+    {6, 17, 13, 22}, {16, 17, 21, 22}, {24, 17, 29, 22}, {32, 17, 37, 22}, {40, 17, 47, 22},
+    {6, 27, 11, 32}, {18, 27, 35, 32}, {42, 27, 47, 32},
 };
 
 enum BUTTON_KIND { ButtonEsc, ButtonKeyboardActive, ButtonKeyboardInactive };
@@ -66,9 +66,8 @@ STATIC BOOLEAN ExpectBox(const EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Button, const CHAR
     for (UINTN X = Left; X <= Right; X++) {
       EFI_GRAPHICS_OUTPUT_BLT_PIXEL Got = Button[Y * BUTTON_W + X];
       if (!SamePixel(Got, Color)) {
-        RigPrint("RIG info button %a: pixel %u,%u is B%u G%u R%u, expected B%u G%u R%u\n", What, X, Y,
-                 (UINTN)Got.Blue, (UINTN)Got.Green, (UINTN)Got.Red, (UINTN)Color.Blue, (UINTN)Color.Green,
-                 (UINTN)Color.Red);
+        RigPrint("RIG info button %a: pixel %u,%u is B%u G%u R%u, expected B%u G%u R%u\n", What, X, Y, (UINTN)Got.Blue,
+                 (UINTN)Got.Green, (UINTN)Got.Red, (UINTN)Color.Blue, (UINTN)Color.Green, (UINTN)Color.Red);
         return FALSE;
       }
     }
@@ -153,8 +152,8 @@ STATIC BOOLEAN PrepareRun(BUTTON_RUN *Run, UINT32 Width, UINT32 Height) {
       !RigCheckStatus(Keyboard->HideKeyboard(Keyboard), EFI_SUCCESS, "HideKeyboard", __LINE__)) {
     return FALSE;
   }
-  Run->TextOut = static_cast<EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL *>(
-      FindInterface(&mTextOutGuid, &mTextOutGuid, &mGraphicsOutputGuid));
+  Run->TextOut =
+      static_cast<EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL *>(FindInterface(&mTextOutGuid, &mTextOutGuid, &mGraphicsOutputGuid));
   if (!RigCheck(Run->TextOut != NULL ? TRUE : FALSE, "a text console beside a graphics output", __LINE__)) {
     return FALSE;
   }
@@ -167,9 +166,9 @@ STATIC BOOLEAN PrepareRun(BUTTON_RUN *Run, UINT32 Width, UINT32 Height) {
   Run->KeyboardX = Run->TextRight - 60;
   Run->EscX = Run->TextRight - 118;
   Run->ButtonY = Run->TextOriginY + 2;
-  RigPrint("RIG info screen %ux%u, text %ux%u at %u,%u\n", (UINTN)Width, (UINTN)Height, Columns, Rows,
-           Run->TextOriginX, Run->TextOriginY);
-  EFI_GRAPHICS_OUTPUT_BLT_PIXEL Backdrop = { 0x20, 0x60, 0x10, 0 };
+  RigPrint("RIG info screen %ux%u, text %ux%u at %u,%u\n", (UINTN)Width, (UINTN)Height, Columns, Rows, Run->TextOriginX,
+           Run->TextOriginY);
+  EFI_GRAPHICS_OUTPUT_BLT_PIXEL Backdrop = {0x20, 0x60, 0x10, 0};
   if (!RigCheckStatus(Run->Gop->Blt(Run->Gop, &Backdrop, EfiBltVideoFill, 0, 0, 0, 0, Width, Height, 0), EFI_SUCCESS,
                       "clear the screen", __LINE__)) {
     return FALSE;
@@ -266,8 +265,8 @@ VOID CaseButtonsDrawn800x600(VOID) {
   RigExpectShotFill("buttons", Run.KeyboardX + 18, Run.ButtonY + 27, 18, 6, kCream);
   RigExpectShotFill("buttons", Run.EscX + 2, Run.ButtonY + 35, 50, 2, kDark);
   // Nothing else drawn: the backdrop between and around the buttons.
-  RigExpectShotFill("buttons", Run.EscX + BUTTON_W, Run.ButtonY, 4, BUTTON_H, { 0x20, 0x60, 0x10, 0 });
-  RigExpectShotFill("buttons", 0, Run.ButtonY + BUTTON_H, 800, 600 - Run.ButtonY - BUTTON_H, { 0x20, 0x60, 0x10, 0 });
+  RigExpectShotFill("buttons", Run.EscX + BUTTON_W, Run.ButtonY, 4, BUTTON_H, {0x20, 0x60, 0x10, 0});
+  RigExpectShotFill("buttons", 0, Run.ButtonY + BUTTON_H, 800, 600 - Run.ButtonY - BUTTON_H, {0x20, 0x60, 0x10, 0});
 }
 
 // With a caller-managed 1024x768 screen the buttons stand at fixed places
@@ -344,7 +343,7 @@ VOID CaseEscapeSignalTypesEsc(VOID) {
   RIG_EXPECT(TextIn != NULL, "the driver's console input");
   DrainKeys(TextIn);
   RIG_EXPECT_STATUS(InstallSignal(&mEscapeKeyGuid), EFI_SUCCESS, "install ESCAPE_KEY_PROTOCOL");
-  EFI_INPUT_KEY Key = { 0xFFFF, 0xFFFF };
+  EFI_INPUT_KEY Key = {0xFFFF, 0xFFFF};
   RIG_EXPECT_STATUS(TextIn->ReadKeyStroke(TextIn, &Key), EFI_SUCCESS, "ReadKeyStroke after the signal");
   RIG_EXPECT_EQ(Key.ScanCode, SCAN_ESC, "ScanCode");
   RIG_EXPECT_EQ(Key.UnicodeChar, 0, "UnicodeChar");
@@ -381,7 +380,7 @@ VOID CaseKeyboardButtonActionShowsHides(VOID) {
   RIG_EXPECT_STATUS(Keyboard->GetKeyboardPosition(Keyboard, FALSE, &KeyboardTop, &KeyboardLeft), EFI_SUCCESS,
                     "GetKeyboardPosition");
   RIG_SCREENSHOT("shown", 800, 600);
-  RigExpectShotFill("shown", KeyboardLeft, KeyboardTop, 12 * 32, 2, { 0x01, 0x00, 0x00, 0 });
+  RigExpectShotFill("shown", KeyboardLeft, KeyboardTop, 12 * 32, 2, {0x01, 0x00, 0x00, 0});
 
   RIG_EXPECT_STATUS(Run.Control->ResetPointer(Run.Control, NULL, 0), EFI_SUCCESS, "ResetPointer");
   RIG_EXPECT_STATUS(Keyboard->KeyboardButtonAction(Keyboard, KEYBOARD_BUTTON_ACTION_HIDE), EFI_SUCCESS,
@@ -477,11 +476,11 @@ VOID CaseDelZoneReleaseTypesDelete(VOID) {
   DrainKeys(TextIn);
   // A release 8 pixels right of and 20 below the text origin: text column
   // 1, text row 0 of the zone.
-  RIG_POINTER_STEP Release = { POINTER_STATE_RELEASED, (UINT32)Run.TextOriginX + 8, (UINT32)Run.TextOriginY + 20 };
+  RIG_POINTER_STEP Release = {POINTER_STATE_RELEASED, (UINT32)Run.TextOriginX + 8, (UINT32)Run.TextOriginY + 20};
   RIG_EXPECT_STATUS(Run.Control->ResetPointer(Run.Control, &Release, 1), EFI_SUCCESS, "ResetPointer with a release");
   gRigBS->Stall(200000);
   RIG_EXPECT_EQ(Run.Control->Pointer->ScriptNext, 1, "the release was read");
-  EFI_INPUT_KEY Key = { 0xFFFF, 0xFFFF };
+  EFI_INPUT_KEY Key = {0xFFFF, 0xFFFF};
   RIG_EXPECT_STATUS(TextIn->ReadKeyStroke(TextIn, &Key), EFI_SUCCESS, "ReadKeyStroke after the release");
   RIG_EXPECT_EQ(Key.ScanCode, SCAN_DELETE, "ScanCode");
   RIG_EXPECT_EQ(Key.UnicodeChar, 0, "UnicodeChar");

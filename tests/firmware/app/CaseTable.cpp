@@ -7,7 +7,7 @@
 #undef FIRMWARE_CASE
 
 const RIG_CASE gRigCases[] = {
-#define FIRMWARE_CASE(Name, Function, Boot, Finding) { #Name, Function },
+#define FIRMWARE_CASE(Name, Function, Boot, Finding) {#Name, Function},
 #include "CaseList.h"
 #undef FIRMWARE_CASE
 };

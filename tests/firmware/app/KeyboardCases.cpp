@@ -8,21 +8,21 @@
 STATIC EFI_GUID mKeyboardGuid = ON_SCREEN_KEYBOARD_PROTOCOL_GUID;
 STATIC EFI_GUID mGraphicsOutputGuid = EFI_GRAPHICS_OUTPUT_PROTOCOL_GUID;
 
-STATIC const EFI_GRAPHICS_OUTPUT_BLT_PIXEL kBorder = { 0x01, 0x00, 0x00, 0x00 };
-STATIC const EFI_GRAPHICS_OUTPUT_BLT_PIXEL kFace = { 0x41, 0x32, 0x32, 0x00 };
+STATIC const EFI_GRAPHICS_OUTPUT_BLT_PIXEL kBorder = {0x01, 0x00, 0x00, 0x00};
+STATIC const EFI_GRAPHICS_OUTPUT_BLT_PIXEL kFace = {0x41, 0x32, 0x32, 0x00};
 
 #define CELL_WIDTH  32u
 #define CELL_HEIGHT 38u
 
 // What a cell is drawn as, beyond an ordinary one-cell key.
 enum CELL_KIND {
-  CellKey = 0,       // framed key
-  CellBlank,         // solid frame colour
-  CellPieceLeft,     // first cell of a Space or Backspace run: right side open
-  CellPieceMiddle,   // both sides open
-  CellPieceRight,    // last cell of a run: left side open
-  CellEnterLeft,     // left cell of the double-width Enter (drawn 64 pixels wide)
-  CellEnterRight     // right cell: covered by the left cell's picture
+  CellKey = 0,      // framed key
+  CellBlank,        // solid frame colour
+  CellPieceLeft,    // first cell of a Space or Backspace run: right side open
+  CellPieceMiddle,  // both sides open
+  CellPieceRight,   // last cell of a run: left side open
+  CellEnterLeft,    // left cell of the double-width Enter (drawn 64 pixels wide)
+  CellEnterRight    // right cell: covered by the left cell's picture
 };
 
 struct SPECIAL_CELL {
@@ -40,23 +40,23 @@ struct LAYOUT_FACTS {
 };
 
 STATIC const SPECIAL_CELL kFullSpecial[] = {
-  { 34, CellEnterLeft }, { 35, CellEnterRight }, { 45, CellBlank }, { 47, CellBlank },
-  { 49, CellPieceLeft }, { 50, CellPieceMiddle }, { 51, CellPieceRight }, { 54, CellBlank }, { 59, CellBlank },
+    {34, CellEnterLeft},   {35, CellEnterRight}, {45, CellBlank}, {47, CellBlank}, {49, CellPieceLeft},
+    {50, CellPieceMiddle}, {51, CellPieceRight}, {54, CellBlank}, {59, CellBlank},
 };
 STATIC const SPECIAL_CELL kNumPadSpecial[] = {
-  { 0, CellPieceLeft }, { 1, CellPieceMiddle }, { 2, CellPieceRight }, { 18, CellEnterLeft }, { 19, CellEnterRight },
+    {0, CellPieceLeft}, {1, CellPieceMiddle}, {2, CellPieceRight}, {18, CellEnterLeft}, {19, CellEnterRight},
 };
-STATIC const SPECIAL_CELL kMainBlockSpecial[] = { { 50, CellPieceLeft }, { 51, CellPieceRight } };
-STATIC const SPECIAL_CELL kSymbolsSpecial[] = { { 37, CellPieceLeft }, { 38, CellPieceMiddle }, { 39, CellPieceRight } };
+STATIC const SPECIAL_CELL kMainBlockSpecial[] = {{50, CellPieceLeft}, {51, CellPieceRight}};
+STATIC const SPECIAL_CELL kSymbolsSpecial[] = {{37, CellPieceLeft}, {38, CellPieceMiddle}, {39, CellPieceRight}};
 
 #define COUNT_OF(Array) (sizeof(Array) / sizeof((Array)[0]))
 
 STATIC const LAYOUT_FACTS kLayouts[5] = {
-  { "full", 12, 5, kFullSpecial, COUNT_OF(kFullSpecial) },
-  { "numpad", 4, 5, kNumPadSpecial, COUNT_OF(kNumPadSpecial) },
-  { "compact", 10, 4, NULL, 0 },
-  { "main_block", 13, 4, kMainBlockSpecial, COUNT_OF(kMainBlockSpecial) },
-  { "symbols", 12, 4, kSymbolsSpecial, COUNT_OF(kSymbolsSpecial) },
+    {"full", 12, 5, kFullSpecial, COUNT_OF(kFullSpecial)},
+    {"numpad", 4, 5, kNumPadSpecial, COUNT_OF(kNumPadSpecial)},
+    {"compact", 10, 4, NULL, 0},
+    {"main_block", 13, 4, kMainBlockSpecial, COUNT_OF(kMainBlockSpecial)},
+    {"symbols", 12, 4, kSymbolsSpecial, COUNT_OF(kSymbolsSpecial)},
 };
 
 STATIC UINT8 CellKind(const LAYOUT_FACTS *Layout, UINTN Index) {
@@ -112,8 +112,8 @@ STATIC VOID PaintPattern(SCREEN_COPY *Copy) {
 
 // Checks that the screen rectangle (X, Y, Width x Height) has Color; on a
 // mismatch reports the first wrong pixel and returns FALSE.
-STATIC BOOLEAN ExpectArea(const SCREEN_COPY *Screen, UINTN CellIndex, const CHAR8 *What, UINTN X, UINTN Y,
-                          UINTN Width, UINTN Height, EFI_GRAPHICS_OUTPUT_BLT_PIXEL Color) {
+STATIC BOOLEAN ExpectArea(const SCREEN_COPY *Screen, UINTN CellIndex, const CHAR8 *What, UINTN X, UINTN Y, UINTN Width,
+                          UINTN Height, EFI_GRAPHICS_OUTPUT_BLT_PIXEL Color) {
   for (UINTN Row = Y; Row < Y + Height; Row++) {
     for (UINTN Column = X; Column < X + Width; Column++) {
       EFI_GRAPHICS_OUTPUT_BLT_PIXEL Got = Screen->Pixels[Row * Screen->Width + Column];
@@ -144,14 +144,15 @@ STATIC BOOLEAN ExpectCell(const SCREEN_COPY *Screen, UINTN Index, UINT8 Kind, UI
   const UINTN KeyWidth = Kind == CellEnterLeft ? 2 * W : W;
   BOOLEAN LeftOpen = (Kind == CellPieceMiddle || Kind == CellPieceRight) ? TRUE : FALSE;
   BOOLEAN RightOpen = (Kind == CellPieceMiddle || Kind == CellPieceLeft) ? TRUE : FALSE;
-  BOOLEAN Good = ExpectArea(Screen, Index, "top frame", X, Y, KeyWidth, 2, kBorder) &&
-                 ExpectArea(Screen, Index, "bottom frame", X, Y + H - 2, KeyWidth, 2, kBorder) &&
-                 ExpectArea(Screen, Index, "left side", X, Y + 2, 2, H - 4, LeftOpen ? kFace : kBorder) &&
-                 ExpectArea(Screen, Index, "right side", X + KeyWidth - 2, Y + 2, 2, H - 4, RightOpen ? kFace : kBorder) &&
-                 ExpectArea(Screen, Index, "face ring top", X + 2, Y + 2, KeyWidth - 4, 2, kFace) &&
-                 ExpectArea(Screen, Index, "face ring bottom", X + 2, Y + H - 4, KeyWidth - 4, 2, kFace) &&
-                 ExpectArea(Screen, Index, "face ring left", X + 2, Y + 4, 2, H - 8, kFace) &&
-                 ExpectArea(Screen, Index, "face ring right", X + KeyWidth - 4, Y + 4, 2, H - 8, kFace);
+  BOOLEAN Good =
+      ExpectArea(Screen, Index, "top frame", X, Y, KeyWidth, 2, kBorder) &&
+      ExpectArea(Screen, Index, "bottom frame", X, Y + H - 2, KeyWidth, 2, kBorder) &&
+      ExpectArea(Screen, Index, "left side", X, Y + 2, 2, H - 4, LeftOpen ? kFace : kBorder) &&
+      ExpectArea(Screen, Index, "right side", X + KeyWidth - 2, Y + 2, 2, H - 4, RightOpen ? kFace : kBorder) &&
+      ExpectArea(Screen, Index, "face ring top", X + 2, Y + 2, KeyWidth - 4, 2, kFace) &&
+      ExpectArea(Screen, Index, "face ring bottom", X + 2, Y + H - 4, KeyWidth - 4, 2, kFace) &&
+      ExpectArea(Screen, Index, "face ring left", X + 2, Y + 4, 2, H - 8, kFace) &&
+      ExpectArea(Screen, Index, "face ring right", X + KeyWidth - 4, Y + 4, 2, H - 8, kFace);
   if (Good && Kind == CellEnterLeft) {
     // No frame between the halves: the legend sits lower, rows 16..21.
     Good = ExpectArea(Screen, Index, "Enter middle", X + W - 2, Y + 2, 4, 14, kFace);
@@ -282,7 +283,6 @@ STATIC VOID RunKeyboardSteps(KEYBOARD_RUN *Run) {
   RIG_SCREENSHOT("hidden", ScreenWidth, ScreenHeight);
   RigExpectShotsSame("before", "hidden");
   RIG_EXPECT_STATUS(Keyboard->HideKeyboard(Keyboard), EFI_NOT_FOUND, "second HideKeyboard");
-
 }
 
 // One screen mode and one layout: the platform's part (mode, pointer), the
@@ -301,8 +301,7 @@ STATIC VOID RunKeyboardCase(UINT32 ScreenWidth, UINT32 ScreenHeight, UINTN Layou
                     "LocateProtocol(ON_SCREEN_KEYBOARD_PROTOCOL)");
   RIG_EXPECT_STATUS(gRigBS->LocateProtocol(&mGraphicsOutputGuid, NULL, (VOID **)&Run.Gop), EFI_SUCCESS,
                     "LocateProtocol(EFI_GRAPHICS_OUTPUT_PROTOCOL)");
-  RIG_EXPECT_STATUS(Run.Control->SetScreenMode(Run.Control, ScreenWidth, ScreenHeight), EFI_SUCCESS,
-                    "SetScreenMode");
+  RIG_EXPECT_STATUS(Run.Control->SetScreenMode(Run.Control, ScreenWidth, ScreenHeight), EFI_SUCCESS, "SetScreenMode");
   RIG_EXPECT_EQ(Run.Gop->Mode->Info->HorizontalResolution, ScreenWidth, "screen width after SetMode");
   RIG_EXPECT_EQ(Run.Gop->Mode->Info->VerticalResolution, ScreenHeight, "screen height after SetMode");
   RIG_EXPECT_STATUS(Run.Control->ResetPointer(Run.Control, NULL, 0), EFI_SUCCESS, "ResetPointer");
@@ -355,7 +354,7 @@ VOID CaseKeyboardPicture(VOID) {
   RIG_EXPECT_STATUS(gRigBS->LocateProtocol(&mGraphicsOutputGuid, NULL, (VOID **)&Gop), EFI_SUCCESS,
                     "LocateProtocol(EFI_GRAPHICS_OUTPUT_PROTOCOL)");
   RIG_EXPECT_STATUS(Control->SetScreenMode(Control, 800, 600), EFI_SUCCESS, "SetScreenMode");
-  EFI_GRAPHICS_OUTPUT_BLT_PIXEL Backdrop = { 0x80, 0x48, 0x20, 0 };
+  EFI_GRAPHICS_OUTPUT_BLT_PIXEL Backdrop = {0x80, 0x48, 0x20, 0};
   RIG_EXPECT_STATUS(Gop->Blt(Gop, &Backdrop, EfiBltVideoFill, 0, 0, 0, 0, 800, 600, 0), EFI_SUCCESS, "clear");
   RIG_EXPECT_STATUS(Keyboard->InitializeKeyboard(Keyboard), EFI_SUCCESS, "InitializeKeyboard");
   RIG_EXPECT_STATUS(Keyboard->SetLayout(Keyboard, 0), EFI_SUCCESS, "SetLayout");

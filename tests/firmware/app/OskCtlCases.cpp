@@ -9,8 +9,8 @@ STATIC EFI_GUID mGraphicsOutputGuid = EFI_GRAPHICS_OUTPUT_PROTOCOL_GUID;
 STATIC EFI_GUID mLoadedImageGuid = EFI_LOADED_IMAGE_PROTOCOL_GUID;
 
 // What "layout 2" and "move 10 20" asked for.
-#define MOVED_X 10u
-#define MOVED_Y 20u
+#define MOVED_X        10u
+#define MOVED_Y        20u
 #define COMPACT_WIDTH  (10u * 32u)
 #define COMPACT_HEIGHT (4u * 38u)
 
@@ -30,7 +30,8 @@ STATIC VOID ExpectKeyboardOnScreen(OSK *Keyboard, EFI_GRAPHICS_OUTPUT_PROTOCOL *
   EFI_STATUS ReadStatus = EFI_NOT_READY;
   if (!EFI_ERROR(Status)) {
     ImageStatus = Keyboard->GetKeyboardImage(Keyboard, (VOID **)&Image);
-    ReadStatus = Gop->Blt(Gop, Screen, EfiBltVideoToBltBuffer, MOVED_X, MOVED_Y, 0, 0, COMPACT_WIDTH, COMPACT_HEIGHT, 0);
+    ReadStatus =
+        Gop->Blt(Gop, Screen, EfiBltVideoToBltBuffer, MOVED_X, MOVED_Y, 0, 0, COMPACT_WIDTH, COMPACT_HEIGHT, 0);
     for (UINTN Index = COMPACT_WIDTH * COMPACT_HEIGHT; Index-- != 0;) {
       if (Image[Index].Blue != Screen[Index].Blue || Image[Index].Green != Screen[Index].Green ||
           Image[Index].Red != Screen[Index].Red) {
@@ -67,13 +68,13 @@ struct LOAD_OPTIONS_RUN {
 // it: a status, a move to where it already is (spaces and tabs between the
 // words), and lines that do not parse.
 STATIC const LOAD_OPTIONS_RUN kLoadOptionsRuns[] = {
-  { u"OskCtl.efi status", EFI_SUCCESS },
-  { u" OskCtl.efi\tmove  10\t 20 ", EFI_SUCCESS },
-  { u"OskCtl.efi move 10", EFI_INVALID_PARAMETER },
-  { u"OskCtl.efi move 10 20x", EFI_INVALID_PARAMETER },
-  { u"OskCtl.efi statu", EFI_INVALID_PARAMETER },
-  { u"OskCtl.efi", EFI_INVALID_PARAMETER },
-  { NULL, EFI_INVALID_PARAMETER },
+    {u"OskCtl.efi status", EFI_SUCCESS},
+    {u" OskCtl.efi\tmove  10\t 20 ", EFI_SUCCESS},
+    {u"OskCtl.efi move 10", EFI_INVALID_PARAMETER},
+    {u"OskCtl.efi move 10 20x", EFI_INVALID_PARAMETER},
+    {u"OskCtl.efi statu", EFI_INVALID_PARAMETER},
+    {u"OskCtl.efi", EFI_INVALID_PARAMETER},
+    {NULL, EFI_INVALID_PARAMETER},
 };
 
 // Starts OskCtl.efi from the volume as a loader other than the Shell does:

@@ -20,7 +20,7 @@ STATIC BOOLEAN mCaseFailed;
 // exits with (value << 1) | 1, which the runner expects.
 #define RIG_EXIT_DONE 1u
 
-#define RIG_CASE_LIST_SIZE 4096u
+#define RIG_CASE_LIST_SIZE    4096u
 #define RIG_IMAGE_BUFFER_SIZE (4u * 1024u * 1024u)
 
 // Reports a failed check of the current case; the case ends with it.
@@ -88,8 +88,8 @@ BOOLEAN RigScreenshot(const CHAR8 *Name, UINTN Width, UINTN Height) {
 
 VOID RigExpectShotFill(const CHAR8 *Shot, UINTN X, UINTN Y, UINTN Width, UINTN Height,
                        EFI_GRAPHICS_OUTPUT_BLT_PIXEL Color) {
-  RigPrint("RIG expect-fill %a %a %u %u %u %u %u %u %u\n", mCurrentCase, Shot, X, Y, Width, Height,
-           (UINTN)Color.Blue, (UINTN)Color.Green, (UINTN)Color.Red);
+  RigPrint("RIG expect-fill %a %a %u %u %u %u %u %u %u\n", mCurrentCase, Shot, X, Y, Width, Height, (UINTN)Color.Blue,
+           (UINTN)Color.Green, (UINTN)Color.Red);
 }
 
 VOID RigExpectShotsSame(const CHAR8 *ShotA, const CHAR8 *ShotB) {

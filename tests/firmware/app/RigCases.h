@@ -20,10 +20,10 @@ extern const UINTN gRigCaseCount;
 
 // What the application did before the cases ran.
 struct RIG_SESSION {
-  EFI_HANDLE VolumeHandle;          // the device the application was loaded from
+  EFI_HANDLE VolumeHandle;  // the device the application was loaded from
   EFI_HANDLE HelperImage;
-  EFI_STATUS HelperStatus;          // of LoadImage, else of StartImage
-  RIG_CONTROL_PROTOCOL *Control;    // the helper's interface, NULL if missing
+  EFI_STATUS HelperStatus;        // of LoadImage, else of StartImage
+  RIG_CONTROL_PROTOCOL *Control;  // the helper's interface, NULL if missing
   EFI_HANDLE DriverImage;
   EFI_STATUS DriverLoadStatus;
   EFI_STATUS DriverStartStatus;
@@ -42,20 +42,32 @@ BOOLEAN RigCheck(BOOLEAN Condition, const CHAR8 *What, UINTN Line);
 BOOLEAN RigCheckEqual(UINTN Actual, UINTN Expected, const CHAR8 *What, UINTN Line);
 BOOLEAN RigCheckStatus(EFI_STATUS Actual, EFI_STATUS Expected, const CHAR8 *What, UINTN Line);
 
-#define RIG_EXPECT(Condition, What) \
-  do { if (!RigCheck((Condition) ? TRUE : FALSE, (What), __LINE__)) return; } while (0)
-#define RIG_EXPECT_EQ(Actual, Expected, What) \
-  do { if (!RigCheckEqual((UINTN)(Actual), (UINTN)(Expected), (What), __LINE__)) return; } while (0)
-#define RIG_EXPECT_STATUS(Actual, Expected, What) \
-  do { if (!RigCheckStatus((Actual), (Expected), (What), __LINE__)) return; } while (0)
+#define RIG_EXPECT(Condition, What)                              \
+  do {                                                           \
+    if (!RigCheck((Condition) ? TRUE : FALSE, (What), __LINE__)) \
+      return;                                                    \
+  } while (0)
+#define RIG_EXPECT_EQ(Actual, Expected, What)                                 \
+  do {                                                                        \
+    if (!RigCheckEqual((UINTN)(Actual), (UINTN)(Expected), (What), __LINE__)) \
+      return;                                                                 \
+  } while (0)
+#define RIG_EXPECT_STATUS(Actual, Expected, What)                \
+  do {                                                           \
+    if (!RigCheckStatus((Actual), (Expected), (What), __LINE__)) \
+      return;                                                    \
+  } while (0)
 
 // Screenshot checkpoint: asks the runner to take a screendump named Name
 // (Width x Height is the screen as the firmware reports it; the runner
 // checks the picture has that size) and waits for its acknowledgement.
 // FALSE (after reporting the failure) when none came.
 BOOLEAN RigScreenshot(const CHAR8 *Name, UINTN Width, UINTN Height);
-#define RIG_SCREENSHOT(Name, Width, Height) \
-  do { if (!RigScreenshot((Name), (Width), (Height))) return; } while (0)
+#define RIG_SCREENSHOT(Name, Width, Height)        \
+  do {                                             \
+    if (!RigScreenshot((Name), (Width), (Height))) \
+      return;                                      \
+  } while (0)
 
 // Checks the runner makes on the screenshots of the current case after the
 // run: every pixel of the rectangle has Color (Blue, Green, Red compared),

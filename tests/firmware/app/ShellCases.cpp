@@ -24,7 +24,8 @@ STATIC VOID ExpectOutput(SHELL_LINE *Line, const CHAR8 *Text, BOOLEAN Upper) {
       return;
     }
     CHAR8 Character = *Text;
-    Line->Output[Line->Length++] = Upper && Character >= 'a' && Character <= 'z' ? (CHAR8)(Character - 0x20) : Character;
+    Line->Output[Line->Length++] =
+        Upper && Character >= 'a' && Character <= 'z' ? (CHAR8)(Character - 0x20) : Character;
     Line->Output[Line->Length] = '\0';
   }
 }

@@ -30,7 +30,7 @@ STATIC UINT32 CellDigest(TAP_RUN *Run, const TAP_SCRIPT *Script, UINTN Index) {
                 CELL_WIDTH, CELL_HEIGHT, 0);
   UINT32 Hash = 2166136261u;
   for (UINTN Pixel = 0; Pixel < CELL_WIDTH * CELL_HEIGHT; Pixel++) {
-    const UINT8 Bytes[3] = { mCellPixels[Pixel].Blue, mCellPixels[Pixel].Green, mCellPixels[Pixel].Red };
+    const UINT8 Bytes[3] = {mCellPixels[Pixel].Blue, mCellPixels[Pixel].Green, mCellPixels[Pixel].Red};
     for (UINTN Byte = 0; Byte < 3; Byte++) {
       Hash = (Hash ^ Bytes[Byte]) * 16777619u;
     }
@@ -43,8 +43,10 @@ STATIC UINT32 CellDigest(TAP_RUN *Run, const TAP_SCRIPT *Script, UINTN Index) {
 STATIC BOOLEAN CellPressed(TAP_RUN *Run, const TAP_SCRIPT *Script, UINTN Index) {
   UINTN X = CellLeft(Script, Index);
   UINTN Y = CellTop(Script, Index);
-  const UINTN Ring[4][2] = { { X + 2, Y + 2 }, { X + CELL_WIDTH - 3, Y + 2 }, { X + 2, Y + CELL_HEIGHT - 3 },
-                             { X + CELL_WIDTH - 3, Y + CELL_HEIGHT - 3 } };
+  const UINTN Ring[4][2] = {{X + 2, Y + 2},
+                            {X + CELL_WIDTH - 3, Y + 2},
+                            {X + 2, Y + CELL_HEIGHT - 3},
+                            {X + CELL_WIDTH - 3, Y + CELL_HEIGHT - 3}};
   for (UINTN Point = 0; Point < 4; Point++) {
     if (!SameColor(ReadPixel(Run->Gop, Ring[Point][0], Ring[Point][1]), kPressedRing)) {
       return FALSE;
@@ -73,12 +75,12 @@ STATIC BOOLEAN PlayTaps(TAP_RUN *Run, TAP_SCRIPT *Script, const UINT8 *Cells, UI
 }
 
 // Taps on the listed cells; a failure ends the case's steps.
-#define PLAY_TAPS(...)                                                                               \
-  do {                                                                                               \
-    const UINT8 Cells_[] = { __VA_ARGS__ };                                                          \
-    if (!PlayTaps(Run, Script, Cells_, sizeof(Cells_))) {                                           \
-      return;                                                                                        \
-    }                                                                                                \
+#define PLAY_TAPS(...)                                    \
+  do {                                                    \
+    const UINT8 Cells_[] = {__VA_ARGS__};                 \
+    if (!PlayTaps(Run, Script, Cells_, sizeof(Cells_))) { \
+      return;                                             \
+    }                                                     \
   } while (0)
 
 // Reads one key through the driver's own EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL.
@@ -148,8 +150,7 @@ STATIC VOID StickyShiftLatchAndRead(TAP_RUN *Run, TAP_SCRIPT *Script) {
   RIG_EXPECT(CellDigest(Run, Script, SHIFT_CELL) != ShiftNormal, "the latched Shift picture");
   RIG_EXPECT(CellDigest(Run, Script, Q_CELL) != QLower, "the letters redrawn in the other case");
   EFI_INPUT_KEY Key;
-  RIG_EXPECT_STATUS(gRigST->ConIn->ReadKeyStroke(gRigST->ConIn, &Key), EFI_NOT_READY,
-                    "the Shift tap queues no key");
+  RIG_EXPECT_STATUS(gRigST->ConIn->ReadKeyStroke(gRigST->ConIn, &Key), EFI_NOT_READY, "the Shift tap queues no key");
   RIG_EXPECT(CellPressed(Run, Script, SHIFT_CELL), "a read that finds no key leaves Shift latched");
 
   PLAY_TAPS(Q_CELL);
@@ -319,18 +320,18 @@ STATIC VOID *mNotifyHandles[4];
 // plain c and s fire none of them; Ctrl latched on the keyboard and c (or
 // s) fires both of its registrations; unregistered, none fires.
 STATIC VOID KeyNotifyCtrlCsThroughSplitter(TAP_RUN *Run, TAP_SCRIPT *Script) {
-  RIG_EXPECT_STATUS(gRigBS->HandleProtocol(gRigST->ConsoleInHandle, &mTextInExGuid, (VOID **)&mSplitter),
-                    EFI_SUCCESS, "the splitter's EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL");
-  const UINT32 Shifts[2] = { EFI_SHIFT_STATE_VALID | EFI_LEFT_CONTROL_PRESSED,
-                             EFI_SHIFT_STATE_VALID | EFI_RIGHT_CONTROL_PRESSED };
+  RIG_EXPECT_STATUS(gRigBS->HandleProtocol(gRigST->ConsoleInHandle, &mTextInExGuid, (VOID **)&mSplitter), EFI_SUCCESS,
+                    "the splitter's EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL");
+  const UINT32 Shifts[2] = {EFI_SHIFT_STATE_VALID | EFI_LEFT_CONTROL_PRESSED,
+                            EFI_SHIFT_STATE_VALID | EFI_RIGHT_CONTROL_PRESSED};
   for (UINTN Entry = 0; Entry < 4; Entry++) {
     EFI_KEY_DATA Wanted;
     RigZero(&Wanted, sizeof(Wanted));
     Wanted.Key.UnicodeChar = Entry < 2 ? u'c' : u's';
     Wanted.KeyState.KeyShiftState = Shifts[Entry % 2];
-    RIG_EXPECT_STATUS(mSplitter->RegisterKeyNotify(mSplitter, &Wanted, Entry < 2 ? CountCtrlC : CountCtrlS,
-                                                   &mNotifyHandles[Entry]),
-                      EFI_SUCCESS, "RegisterKeyNotify through the splitter");
+    RIG_EXPECT_STATUS(
+        mSplitter->RegisterKeyNotify(mSplitter, &Wanted, Entry < 2 ? CountCtrlC : CountCtrlS, &mNotifyHandles[Entry]),
+        EFI_SUCCESS, "RegisterKeyNotify through the splitter");
   }
   mCtrlCCalls = 0;
   mCtrlSCalls = 0;

@@ -63,7 +63,7 @@ STATIC VOID TypeKeys(TAP_RUN *Run) {
   Script->Count = 0;
   RIG_EXPECT(AddText(Script, "osk\r\b"), "script for letters, Enter and Backspace");
   RIG_EXPECT(PlayScript(Run, Script), "taps on letters, Enter and Backspace");
-  const CHAR16 Expected[] = { u'o', u's', u'k', 0x0D, 0x08 };
+  const CHAR16 Expected[] = {u'o', u's', u'k', 0x0D, 0x08};
   for (UINTN Index = 0; Index < sizeof(Expected) / sizeof(Expected[0]); Index++) {
     EFI_KEY_DATA Key;
     RIG_EXPECT_STATUS(Run->TextInEx->ReadKeyStrokeEx(Run->TextInEx, &Key), EFI_SUCCESS,

@@ -16,19 +16,18 @@ struct KEY_PLACE {
 };
 
 // Enter and Backspace are typed on whichever layout is shown.
-#define ENTER_FULL      34u
-#define ENTER_SYMBOLS   45u
-#define BACKSPACE_FULL  23u
+#define ENTER_FULL        34u
+#define ENTER_SYMBOLS     45u
+#define BACKSPACE_FULL    23u
 #define BACKSPACE_SYMBOLS 46u
 
 STATIC const KEY_PLACE kPlaces[] = {
-  { 'q', 0, 13 }, { 'w', 0, 14 }, { 'e', 0, 15 }, { 'r', 0, 16 }, { 't', 0, 17 }, { 'y', 0, 18 }, { 'u', 0, 19 },
-  { 'i', 0, 20 }, { 'o', 0, 21 }, { 'p', 0, 22 }, { 'a', 0, 25 }, { 's', 0, 26 }, { 'd', 0, 27 }, { 'f', 0, 28 },
-  { 'g', 0, 29 }, { 'h', 0, 30 }, { 'j', 0, 31 }, { 'k', 0, 32 }, { 'l', 0, 33 }, { 'z', 0, 37 }, { 'x', 0, 38 },
-  { 'c', 0, 39 }, { 'v', 0, 40 }, { 'b', 0, 41 }, { 'n', 0, 42 }, { 'm', 0, 43 }, { ' ', 0, 50 },
-  { '1', 4, 9 },  { '2', 4, 10 }, { '3', 4, 11 }, { '4', 4, 21 }, { '5', 4, 22 }, { '6', 4, 23 }, { '7', 4, 33 },
-  { '8', 4, 34 }, { '9', 4, 35 }, { '0', 4, 47 }, { '!', 4, 1 },  { '+', 4, 8 },  { '-', 4, 20 }, { '=', 4, 19 },
-  { '*', 4, 32 }, { '/', 4, 44 }, { '.', 4, 29 }, { ',', 4, 30 },
+    {'q', 0, 13}, {'w', 0, 14}, {'e', 0, 15}, {'r', 0, 16}, {'t', 0, 17}, {'y', 0, 18}, {'u', 0, 19}, {'i', 0, 20},
+    {'o', 0, 21}, {'p', 0, 22}, {'a', 0, 25}, {'s', 0, 26}, {'d', 0, 27}, {'f', 0, 28}, {'g', 0, 29}, {'h', 0, 30},
+    {'j', 0, 31}, {'k', 0, 32}, {'l', 0, 33}, {'z', 0, 37}, {'x', 0, 38}, {'c', 0, 39}, {'v', 0, 40}, {'b', 0, 41},
+    {'n', 0, 42}, {'m', 0, 43}, {' ', 0, 50}, {'1', 4, 9},  {'2', 4, 10}, {'3', 4, 11}, {'4', 4, 21}, {'5', 4, 22},
+    {'6', 4, 23}, {'7', 4, 33}, {'8', 4, 34}, {'9', 4, 35}, {'0', 4, 47}, {'!', 4, 1},  {'+', 4, 8},  {'-', 4, 20},
+    {'=', 4, 19}, {'*', 4, 32}, {'/', 4, 44}, {'.', 4, 29}, {',', 4, 30},
 };
 
 // Appends one step; a full script only notes the overflow.
@@ -91,8 +90,8 @@ BOOLEAN AddText(TAP_SCRIPT *Script, const CHAR8 *Text) {
   for (; *Text != '\0'; Text++) {
     if (*Text == '\r' || *Text == '\b') {
       BOOLEAN Enter = *Text == '\r' ? TRUE : FALSE;
-      UINTN Index = Script->Layout == 0 ? (Enter ? ENTER_FULL : BACKSPACE_FULL)
-                                        : (Enter ? ENTER_SYMBOLS : BACKSPACE_SYMBOLS);
+      UINTN Index =
+          Script->Layout == 0 ? (Enter ? ENTER_FULL : BACKSPACE_FULL) : (Enter ? ENTER_SYMBOLS : BACKSPACE_SYMBOLS);
       AddTap(Script, Index);
       continue;
     }
@@ -125,8 +124,8 @@ BOOLEAN StartTapRun(TAP_RUN *Run, BOOLEAN SetScreen) {
                       "LocateProtocol(EFI_GRAPHICS_OUTPUT_PROTOCOL)", __LINE__)) {
     return FALSE;
   }
-  if (SetScreen && !RigCheckStatus(Run->Control->SetScreenMode(Run->Control, 800, 600), EFI_SUCCESS,
-                                   "SetScreenMode", __LINE__)) {
+  if (SetScreen &&
+      !RigCheckStatus(Run->Control->SetScreenMode(Run->Control, 800, 600), EFI_SUCCESS, "SetScreenMode", __LINE__)) {
     return FALSE;
   }
   OSK *Keyboard = Run->Keyboard;
@@ -201,7 +200,7 @@ BOOLEAN PlayScript(TAP_RUN *Run, const TAP_SCRIPT *Script) {
 
 // One screen pixel read back through the graphics output.
 EFI_GRAPHICS_OUTPUT_BLT_PIXEL ReadPixel(EFI_GRAPHICS_OUTPUT_PROTOCOL *Gop, UINTN X, UINTN Y) {
-  EFI_GRAPHICS_OUTPUT_BLT_PIXEL Pixel = { 0, 0, 0, 0 };
+  EFI_GRAPHICS_OUTPUT_BLT_PIXEL Pixel = {0, 0, 0, 0};
   Gop->Blt(Gop, &Pixel, EfiBltVideoToBltBuffer, X, Y, 0, 0, 1, 1, 0);
   return Pixel;
 }
@@ -226,7 +225,7 @@ VOID EndTapRun(TAP_RUN *Run) {
 BOOLEAN ExpectConInText(const CHAR8 *Text) {
   EFI_SIMPLE_TEXT_INPUT_PROTOCOL *ConIn = gRigST->ConIn;
   for (const CHAR8 *Expected = Text; *Expected != '\0'; Expected++) {
-    EFI_INPUT_KEY Key = { 0, 0 };
+    EFI_INPUT_KEY Key = {0, 0};
     EFI_STATUS Status = ConIn->ReadKeyStroke(ConIn, &Key);
     if (Status != EFI_SUCCESS || Key.UnicodeChar != (CHAR16)(UINT8)*Expected) {
       RigPrint("RIG info ConIn key %u of \"%a\": %r, char %u\n", (UINTN)(Expected - Text), Text, Status,
@@ -234,7 +233,7 @@ BOOLEAN ExpectConInText(const CHAR8 *Text) {
       return RigCheck(FALSE, "keys read through gST->ConIn", __LINE__);
     }
   }
-  EFI_INPUT_KEY Key = { 0, 0 };
+  EFI_INPUT_KEY Key = {0, 0};
   return RigCheckStatus(ConIn->ReadKeyStroke(ConIn, &Key), EFI_NOT_READY, "no further key through gST->ConIn",
                         __LINE__);
 }

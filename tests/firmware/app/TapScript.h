@@ -6,11 +6,11 @@
 #include "KeyRecord.h"
 #include "RigCases.h"
 
-#define CELL_WIDTH  32u
-#define CELL_HEIGHT 38u
-#define COLUMNS     12u  // both the full and the symbols layout
-#define FULL_ROWS    5u
-#define SYMBOLS_ROWS 4u
+#define CELL_WIDTH     32u
+#define CELL_HEIGHT    38u
+#define COLUMNS        12u  // both the full and the symbols layout
+#define FULL_ROWS      5u
+#define SYMBOLS_ROWS   4u
 #define FULL_TOGGLE    48u
 #define SYMBOLS_TOGGLE 36u
 
@@ -21,25 +21,25 @@
 #define ALT_CELL       53u
 #define LEFT_CELL      55u
 
-#define STATE_IDLE      0u
-#define STATE_RELEASED  2u
-#define STATE_PRESSED   6u
+#define STATE_IDLE     0u
+#define STATE_RELEASED 2u
+#define STATE_PRESSED  6u
 
-STATIC const EFI_GRAPHICS_OUTPUT_BLT_PIXEL kBorder = { 0x01, 0x00, 0x00, 0x00 };
-STATIC const EFI_GRAPHICS_OUTPUT_BLT_PIXEL kFace = { 0x41, 0x32, 0x32, 0x00 };
-STATIC const EFI_GRAPHICS_OUTPUT_BLT_PIXEL kHighlight = { 0xFF, 0xFF, 0xFF, 0x00 };
+STATIC const EFI_GRAPHICS_OUTPUT_BLT_PIXEL kBorder = {0x01, 0x00, 0x00, 0x00};
+STATIC const EFI_GRAPHICS_OUTPUT_BLT_PIXEL kFace = {0x41, 0x32, 0x32, 0x00};
+STATIC const EFI_GRAPHICS_OUTPUT_BLT_PIXEL kHighlight = {0xFF, 0xFF, 0xFF, 0x00};
 // A cell drawn pressed (a latched modifier, a lit CapsLock) has this ring
 // inside its frame where a normal cell shows its face colour.
-STATIC const EFI_GRAPHICS_OUTPUT_BLT_PIXEL kPressedRing = { 0xFE, 0xFF, 0xFF, 0x00 };
+STATIC const EFI_GRAPHICS_OUTPUT_BLT_PIXEL kPressedRing = {0xFE, 0xFF, 0xFF, 0x00};
 
 // A pointer script and the keyboard geometry it is written for.
 struct TAP_SCRIPT {
   RIG_POINTER_STEP Steps[RIG_POINTER_SCRIPT_SIZE];
   UINTN Count;
   BOOLEAN Overflow;
-  UINTN Layout;    // the layout shown when the steps so far have played
+  UINTN Layout;  // the layout shown when the steps so far have played
   UINTN KeyboardX;
-  UINTN FullY;     // top of the full layout; the symbols layout is one row lower
+  UINTN FullY;  // top of the full layout; the symbols layout is one row lower
 };
 
 // What the tap cases work with.

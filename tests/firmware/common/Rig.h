@@ -14,11 +14,11 @@ extern EFI_HANDLE gRigImageHandle;
 VOID RigKeepTables(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE *SystemTable);
 
 // QEMU's devices that the runner watches.
-#define RIG_DEBUG_CONSOLE_PORT 0xE9   // isa-debugcon: every byte lands in the runner's log
-#define RIG_EXIT_PORT          0xF4   // isa-debug-exit: value v ends QEMU with (v << 1) | 1
+#define RIG_DEBUG_CONSOLE_PORT 0xE9  // isa-debugcon: every byte lands in the runner's log
+#define RIG_EXIT_PORT          0xF4  // isa-debug-exit: value v ends QEMU with (v << 1) | 1
 // A 16550 at the COM3 address, which no firmware serial driver claims, so
 // that no terminal driver takes the runner's acknowledgements first.
-#define RIG_ACK_UART_PORT      0x3E8
+#define RIG_ACK_UART_PORT 0x3E8
 
 inline VOID RigOutByte(UINT16 Port, UINT8 Value) { __asm__ __volatile__("outb %0, %1" : : "a"(Value), "Nd"(Port)); }
 

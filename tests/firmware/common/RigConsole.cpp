@@ -72,9 +72,7 @@ VOID RigPrint(const CHAR8 *Format, ...) {
     }
     P++;
     switch (*P) {
-      case 'a':
-        RigPutString(__builtin_va_arg(Args, const CHAR8 *));
-        break;
+      case 'a': RigPutString(__builtin_va_arg(Args, const CHAR8 *)); break;
       case 's': {
         const CHAR16 *Wide = __builtin_va_arg(Args, const CHAR16 *);
         while (Wide != NULL && *Wide != 0) {
@@ -82,12 +80,8 @@ VOID RigPrint(const CHAR8 *Format, ...) {
         }
         break;
       }
-      case 'u':
-        RigPutNumber(__builtin_va_arg(Args, UINTN), 10);
-        break;
-      case 'x':
-        RigPutNumber(__builtin_va_arg(Args, UINTN), 16);
-        break;
+      case 'u': RigPutNumber(__builtin_va_arg(Args, UINTN), 10); break;
+      case 'x': RigPutNumber(__builtin_va_arg(Args, UINTN), 16); break;
       case 'r': {
         EFI_STATUS Status = __builtin_va_arg(Args, EFI_STATUS);
         const CHAR8 *Name = RigStatusName(Status);
@@ -98,9 +92,7 @@ VOID RigPrint(const CHAR8 *Format, ...) {
         }
         break;
       }
-      default:
-        RigOutByte(RIG_DEBUG_CONSOLE_PORT, static_cast<UINT8>(*P));
-        break;
+      default: RigOutByte(RIG_DEBUG_CONSOLE_PORT, static_cast<UINT8>(*P)); break;
     }
   }
   __builtin_va_end(Args);

@@ -7,8 +7,10 @@
 #include "PointerDevice.h"
 #include "Uefi.h"
 
+// clang-format off
 #define RIG_CONTROL_PROTOCOL_GUID \
   { 0xbc742866, 0xd000, 0x4ad3, { 0x88, 0x83, 0xaa, 0xff, 0xbb, 0x27, 0x0d, 0xcc } }
+// clang-format on
 
 // One scripted pointer event: GetState reports State once (then 0 until the
 // next step), and GetPosition reports X, Y from that read on. Each GetState
@@ -52,9 +54,9 @@ struct RIG_POINTER_CALL {
 // What the helper's pointer device has seen, readable by the application.
 struct RIG_POINTER_STATE {
   BOOLEAN CursorShown;
-  UINT32 ReservedCalls;  // calls of slots 0, 1, 3, 7, 10, which no caller may make
-  UINT32 LogCount;       // calls logged; past RIG_POINTER_LOG_SIZE only counted
-  UINT32 CallCounts[13]; // calls per slot, never wrapped
+  UINT32 ReservedCalls;   // calls of slots 0, 1, 3, 7, 10, which no caller may make
+  UINT32 LogCount;        // calls logged; past RIG_POINTER_LOG_SIZE only counted
+  UINT32 CallCounts[13];  // calls per slot, never wrapped
   RIG_POINTER_CALL Log[RIG_POINTER_LOG_SIZE];
   BUTTON_RECT ButtonRects[3];  // the last three rectangles given to SetButtonRects
   RIG_POINTER_STEP Script[RIG_POINTER_SCRIPT_SIZE];

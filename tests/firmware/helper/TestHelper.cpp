@@ -256,8 +256,8 @@ STATIC EFI_STATUS EFIAPI PaintedGetGlyph(const EFI_HII_FONT_PROTOCOL *This, CHAR
     return mFirmwareGetGlyph(This, Char, StringInfo, Blt, Baseline);
   }
   EFI_FONT_DISPLAY_INFO System = *StringInfo;
-  System.FontInfoMask = EFI_FONT_INFO_SYS_FONT | EFI_FONT_INFO_SYS_SIZE | EFI_FONT_INFO_SYS_FORE_COLOR |
-                        EFI_FONT_INFO_SYS_BACK_COLOR;
+  System.FontInfoMask =
+      EFI_FONT_INFO_SYS_FONT | EFI_FONT_INFO_SYS_SIZE | EFI_FONT_INFO_SYS_FORE_COLOR | EFI_FONT_INFO_SYS_BACK_COLOR;
   EFI_STATUS Status = mFirmwareGetGlyph(This, Char, &System, Blt, Baseline);
   if (Status != EFI_SUCCESS || Blt == NULL || *Blt == NULL || (*Blt)->Image.Bitmap == NULL) {
     return Status;
@@ -316,8 +316,7 @@ STATIC VOID EFIAPI TextInArrivalNotify(EFI_EVENT Event, VOID *Context) {
     }
     // The system table's console input is the splitter itself, not a device.
     VOID *Tag = NULL;
-    if (Handle == gRigST->ConsoleInHandle ||
-        !EFI_ERROR(gRigBS->HandleProtocol(Handle, &mConsoleInDeviceGuid, &Tag))) {
+    if (Handle == gRigST->ConsoleInHandle || !EFI_ERROR(gRigBS->HandleProtocol(Handle, &mConsoleInDeviceGuid, &Tag))) {
       continue;
     }
     EFI_STATUS Status = gRigBS->InstallProtocolInterface(&Handle, &mConsoleInDeviceGuid, EFI_NATIVE_INTERFACE, NULL);
@@ -358,8 +357,8 @@ extern "C" EFI_STATUS EFIAPI FirmwareTestHelperEntry(EFI_HANDLE ImageHandle, EFI
   if (EFI_ERROR(Status)) {
     return Status;
   }
-  EFI_STATUS TagStatus = gRigBS->CreateEvent(EVT_NOTIFY_SIGNAL, TPL_CALLBACK, TextInArrivalNotify, NULL,
-                                             &mTextInArrivalEvent);
+  EFI_STATUS TagStatus =
+      gRigBS->CreateEvent(EVT_NOTIFY_SIGNAL, TPL_CALLBACK, TextInArrivalNotify, NULL, &mTextInArrivalEvent);
   if (!EFI_ERROR(TagStatus)) {
     TagStatus = gRigBS->RegisterProtocolNotify(&mSimpleTextInGuid, mTextInArrivalEvent, &mTextInRegistration);
   }

@@ -12,7 +12,7 @@
 #include <vector>
 
 class BootServicesSpy {
-public:
+ public:
   // An action runs at each matching call until it returns true.
   using Action = std::function<bool()>;
 
@@ -33,7 +33,7 @@ public:
 
   EFI_BOOT_SERVICES Original;
 
-private:
+ private:
   struct Entry {
     std::string Service;
     bool After;

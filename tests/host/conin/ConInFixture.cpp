@@ -25,9 +25,9 @@ std::vector<EFI_EVENT> ConInTest::WaitEvents() {
 }
 
 std::vector<EFI_EVENT> ConInTest::ConInEvents() {
-  return {mVirtualConIn.TextIn.WaitForKey,       mVirtualConIn.TextInEx.WaitForKeyEx,
-          mVirtualConIn.KeyRecord.WaitForKeyRecord, mVirtualConIn.ShiftReleaseTimer,
-          mVirtualConIn.AltReleaseTimer,         mVirtualConIn.CtrlReleaseTimer};
+  return {
+      mVirtualConIn.TextIn.WaitForKey, mVirtualConIn.TextInEx.WaitForKeyEx, mVirtualConIn.KeyRecord.WaitForKeyRecord,
+      mVirtualConIn.ShiftReleaseTimer, mVirtualConIn.AltReleaseTimer,       mVirtualConIn.CtrlReleaseTimer};
 }
 
 void InstalledConInTest::SetUp() {
@@ -49,8 +49,8 @@ void InstalledConInTest::TearDown() {
   Reader.reset();
 }
 
-VIRTUAL_KEY_RECORD MakeRecord(UINT16 ScanCode, CHAR16 UnicodeChar, UINT32 ShiftState, UINT8 ToggleState,
-                              UINT32 EfiKey, UINT8 RawScanCode, UINT8 ReadMarks) {
+VIRTUAL_KEY_RECORD MakeRecord(UINT16 ScanCode, CHAR16 UnicodeChar, UINT32 ShiftState, UINT8 ToggleState, UINT32 EfiKey,
+                              UINT8 RawScanCode, UINT8 ReadMarks) {
   VIRTUAL_KEY_RECORD Record;
   std::memset(&Record, 0, sizeof(Record));
   Record.KeyData.Key.ScanCode = ScanCode;

@@ -10,7 +10,7 @@
 
 // The driver loaded; the console input not yet installed.
 class ConInTest : public DriverTest {
-protected:
+ protected:
   // Submits each byte through the key path.
   static void Submit(std::initializer_list<UINT8> Codes);
   // The records waiting in the ring, oldest first, as they are stored.
@@ -25,7 +25,7 @@ protected:
 
 // The console input installed, with a console reader bound to it.
 class InstalledConInTest : public ConInTest {
-protected:
+ protected:
   void SetUp() override;
   void TearDown() override;
 
@@ -36,11 +36,12 @@ protected:
 };
 
 // A record with the given key, as the tests compare them.
-VIRTUAL_KEY_RECORD MakeRecord(UINT16 ScanCode, CHAR16 UnicodeChar, UINT32 ShiftState, UINT8 ToggleState,
-                              UINT32 EfiKey, UINT8 RawScanCode, UINT8 ReadMarks);
+VIRTUAL_KEY_RECORD MakeRecord(UINT16 ScanCode, CHAR16 UnicodeChar, UINT32 ShiftState, UINT8 ToggleState, UINT32 EfiKey,
+                              UINT8 RawScanCode, UINT8 ReadMarks);
 // Readable form for failure messages.
 std::string RecordText(const VIRTUAL_KEY_RECORD &Record);
 bool SameRecord(const VIRTUAL_KEY_RECORD &A, const VIRTUAL_KEY_RECORD &B);
 
-#define EXPECT_RECORD(Expected, Actual) \
-  EXPECT_TRUE(SameRecord(Expected, Actual)) << "expected " << RecordText(Expected) << "\n     got " << RecordText(Actual)
+#define EXPECT_RECORD(Expected, Actual)     \
+  EXPECT_TRUE(SameRecord(Expected, Actual)) \
+      << "expected " << RecordText(Expected) << "\n     got " << RecordText(Actual)

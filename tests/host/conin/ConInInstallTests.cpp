@@ -20,7 +20,7 @@ const void *Address(F Function) {
 }
 
 class ConInInstall : public ConInTest {
-protected:
+ protected:
   void SetUp() override {
     ConInTest::SetUp();
     Reader = std::make_unique<Sim::ConsoleReader>();
@@ -123,7 +123,8 @@ TEST_F(ConInInstall, PublishesThreeInterfacesOnANewHandle) {
       Order.push_back(Call.Service);
     }
   }
-  EXPECT_EQ(Order, (std::vector<std::string>{"AllocatePool", "InstallMultipleProtocolInterfaces", "ConnectController"}));
+  EXPECT_EQ(Order,
+            (std::vector<std::string>{"AllocatePool", "InstallMultipleProtocolInterfaces", "ConnectController"}));
 
   // Console drivers bind through ConnectController.
   std::vector<Sim::CallRecord> Connects = Sim::CallsTo("ConnectController");

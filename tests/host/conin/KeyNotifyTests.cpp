@@ -37,8 +37,7 @@ std::string KeyText(const EFI_KEY_DATA &Key) {
 
 bool SameKey(const EFI_KEY_DATA &A, const EFI_KEY_DATA &B) {
   return A.Key.ScanCode == B.Key.ScanCode && A.Key.UnicodeChar == B.Key.UnicodeChar &&
-         A.KeyState.KeyShiftState == B.KeyState.KeyShiftState &&
-         A.KeyState.KeyToggleState == B.KeyState.KeyToggleState;
+         A.KeyState.KeyShiftState == B.KeyState.KeyShiftState && A.KeyState.KeyToggleState == B.KeyState.KeyToggleState;
 }
 
 #define EXPECT_KEY(Expected, Actual) \
@@ -81,7 +80,7 @@ size_t ListLength() {
 }
 
 class KeyNotify : public InstalledConInTest {
-protected:
+ protected:
   void SetUp() override {
     gHeard.clear();
     for (std::function<void()> &Action : gOnCall) {
@@ -146,8 +145,8 @@ TEST_F(KeyNotify, SetStateRequests) {
     UINT8 Request = C.Request;
     EFI_KEY_TOGGLE_STATE *Argument = C.Null ? nullptr : &Request;
     // The two interfaces share the member: use them in turn.
-    EFI_STATUS Status = ThroughKeyRecord ? KeyRecord->SetState(KeyRecord, Argument)
-                                         : TextInEx->SetState(TextInEx, Argument);
+    EFI_STATUS Status =
+        ThroughKeyRecord ? KeyRecord->SetState(KeyRecord, Argument) : TextInEx->SetState(TextInEx, Argument);
     ThroughKeyRecord = !ThroughKeyRecord;
     EXPECT_EQ(Status, C.Status);
     EXPECT_EQ(LiveToggle(), C.After);
@@ -204,17 +203,26 @@ const MatchCase kMatchCases[] = {
     {"LeftCtrlEntryForRightCtrl", KeyOf(0, u'c', SV | EFI_LEFT_CONTROL_PRESSED, 0), TV, {0x1D, 0x2E}, 1},
     {"CtrlEntryNotWithoutCtrl", KeyOf(0, u'c', SV | EFI_LEFT_CONTROL_PRESSED, 0), TV, {0x2E}, 0},
     {"LeftAltEntryForRightAlt", KeyOf(0, u'c', SV | EFI_LEFT_ALT_PRESSED, 0), TV, {0x38, 0x2E}, 1},
-    {"CtrlAltEntryNotForCtrlAlone", KeyOf(0, u'c', SV | EFI_RIGHT_CONTROL_PRESSED | EFI_RIGHT_ALT_PRESSED, 0), TV,
-     {0x1D, 0x2E}, 0},
-    {"CtrlAltEntryForCtrlAlt", KeyOf(0, u'c', SV | EFI_RIGHT_CONTROL_PRESSED | EFI_RIGHT_ALT_PRESSED, 0), TV,
-     {0x1D, 0x38, 0x2E}, 1},
+    {"CtrlAltEntryNotForCtrlAlone",
+     KeyOf(0, u'c', SV | EFI_RIGHT_CONTROL_PRESSED | EFI_RIGHT_ALT_PRESSED, 0),
+     TV,
+     {0x1D, 0x2E},
+     0},
+    {"CtrlAltEntryForCtrlAlt",
+     KeyOf(0, u'c', SV | EFI_RIGHT_CONTROL_PRESSED | EFI_RIGHT_ALT_PRESSED, 0),
+     TV,
+     {0x1D, 0x38, 0x2E},
+     1},
     {"ShiftEntryNotForCtrl", KeyOf(0, u'c', SV | EFI_LEFT_SHIFT_PRESSED, 0), TV, {0x1D, 0x2E}, 0},
     {"CtrlEntryNotForAlt", KeyOf(0, u'c', SV | EFI_RIGHT_CONTROL_PRESSED, 0), TV, {0x38, 0x2E}, 0},
     {"GroupsNotNamedMayBeDown", KeyOf(0, u'c', SV, 0), TV, {0x1D, 0x38, 0x2E}, 1},
     {"ShiftBitsWithoutValidBitMatchAnything", KeyOf(0, u'c', EFI_RIGHT_CONTROL_PRESSED, 0), TV, {0x2E}, 1},
     {"LogoMenuSysReqBitsAreNotCompared",
-     KeyOf(0, u'a', SV | EFI_RIGHT_LOGO_PRESSED | EFI_LEFT_LOGO_PRESSED | EFI_MENU_KEY_PRESSED | EFI_SYS_REQ_PRESSED, 0),
-     TV, {0x1E}, 1},
+     KeyOf(0, u'a', SV | EFI_RIGHT_LOGO_PRESSED | EFI_LEFT_LOGO_PRESSED | EFI_MENU_KEY_PRESSED | EFI_SYS_REQ_PRESSED,
+           0),
+     TV,
+     {0x1E},
+     1},
     // Toggle state: with the valid bit, the whole byte is equal.
     {"Toggle84WithCapsLockAlone", KeyOf(0, u'A', 0, TV | CAPS), TV | CAPS, {0x1E}, 1},
     {"Toggle84NotWithNumLockToo", KeyOf(0, u'A', 0, TV | CAPS), TV | CAPS | NUM, {0x1E}, 0},
@@ -225,8 +233,11 @@ const MatchCase kMatchCases[] = {
     {"ToggleC0NeverFires", KeyOf(0, 0, 0, TV | TX), TV, {0x2A, 0x1D, 0x3B, 0x01, 0x3A}, 0},
     // A partial keystroke is matched without its exposed bit.
     {"PartialShiftMatchedWithToggle80", KeyOf(0, 0, SV | EFI_LEFT_SHIFT_PRESSED, TV), TV, {0x2A}, 1},
-    {"PartialShiftNotMatchedWithToggle80UnderCapsLock", KeyOf(0, 0, SV | EFI_LEFT_SHIFT_PRESSED, TV), TV | CAPS,
-     {0x2A}, 0},
+    {"PartialShiftNotMatchedWithToggle80UnderCapsLock",
+     KeyOf(0, 0, SV | EFI_LEFT_SHIFT_PRESSED, TV),
+     TV | CAPS,
+     {0x2A},
+     0},
     // The all-zero entry: partial keystrokes and keys without a character.
     {"AllZeroShiftPress", KeyOf(0, 0, 0, 0), TV, {0x2A}, 1},
     {"AllZeroCtrlThenAlt", KeyOf(0, 0, 0, 0), TV, {0x1D, 0x38}, 2},
@@ -607,8 +618,8 @@ TEST_F(KeyNotify, AFailedInstallationDropsTheRegistrationsToo) {
 // SetState changes the locks, runs only after the change is done.
 TEST_F(KeyNotify, ATimerDueDuringAChangeRunsAfterIt) {
   static UINT8 sTimerCode;
-  EFI_EVENT Timer = Sim::CreateEvent(EVT_NOTIFY_SIGNAL, TPL_NOTIFY,
-                                     [](EFI_EVENT, VOID *) { SubmitScanCode(sTimerCode); }, nullptr);
+  EFI_EVENT Timer = Sim::CreateEvent(
+      EVT_NOTIFY_SIGNAL, TPL_NOTIFY, [](EFI_EVENT, VOID *) { SubmitScanCode(sTimerCode); }, nullptr);
   bool Inside = false;
   // Signals the timer just after the change under test raised the TPL.
   auto DuringTheChange = [&](const std::function<void()> &Change) {

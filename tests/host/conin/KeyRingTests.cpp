@@ -18,11 +18,9 @@ constexpr UINT32 SC = EFI_SHIFT_STATE_VALID | EFI_RIGHT_CONTROL_PRESSED;
 constexpr UINT8 T0 = EFI_TOGGLE_STATE_VALID;
 
 // Fifteen letters and their characters, then fifteen more.
-const UINT8 kFirstKeys[] = {0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17,
-                            0x18, 0x19, 0x1E, 0x1F, 0x20, 0x21, 0x22};
+const UINT8 kFirstKeys[] = {0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18, 0x19, 0x1E, 0x1F, 0x20, 0x21, 0x22};
 const char kFirstChars[] = "qwertyuiopasdfg";
-const UINT8 kSecondKeys[] = {0x23, 0x24, 0x25, 0x26, 0x2C, 0x2D, 0x2E, 0x2F,
-                             0x30, 0x31, 0x32, 0x02, 0x03, 0x04, 0x05};
+const UINT8 kSecondKeys[] = {0x23, 0x24, 0x25, 0x26, 0x2C, 0x2D, 0x2E, 0x2F, 0x30, 0x31, 0x32, 0x02, 0x03, 0x04, 0x05};
 const char kSecondChars[] = "hjklzxcvbnm1234";
 
 bool IsKeyReadHookLookup(const Sim::CallRecord &Call) {
@@ -38,7 +36,7 @@ unsigned HookLookups() {
 }
 
 class KeyRing : public InstalledConInTest {
-protected:
+ protected:
   // Reads the oldest record through KEY_RECORD_PROTOCOL.
   EFI_STATUS ReadRecord(VIRTUAL_KEY_RECORD *Record) { return KeyRecord->ReadKeyRecord(KeyRecord, Record); }
 
@@ -112,12 +110,9 @@ TEST_F(KeyRing, EmptyRingAndNullBufferResults) {
     std::function<EFI_STATUS(VOID *)> Call;
   };
   const Read Reads[] = {
-      {"ReadKeyStroke", 0,
-       [this](VOID *B) { return TextIn->ReadKeyStroke(TextIn, (EFI_INPUT_KEY *)B); }},
-      {"ReadKeyStrokeEx", 12,
-       [this](VOID *B) { return TextInEx->ReadKeyStrokeEx(TextInEx, (EFI_KEY_DATA *)B); }},
-      {"ReadKeyRecord", 20,
-       [this](VOID *B) { return KeyRecord->ReadKeyRecord(KeyRecord, (VIRTUAL_KEY_RECORD *)B); }},
+      {"ReadKeyStroke", 0, [this](VOID *B) { return TextIn->ReadKeyStroke(TextIn, (EFI_INPUT_KEY *)B); }},
+      {"ReadKeyStrokeEx", 12, [this](VOID *B) { return TextInEx->ReadKeyStrokeEx(TextInEx, (EFI_KEY_DATA *)B); }},
+      {"ReadKeyRecord", 20, [this](VOID *B) { return KeyRecord->ReadKeyRecord(KeyRecord, (VIRTUAL_KEY_RECORD *)B); }},
   };
   for (const Read &R : Reads) {
     SCOPED_TRACE(R.Name);
@@ -286,8 +281,8 @@ TEST_F(KeyRing, EachResetDiscardsTheQueueAndNothingElse) {
 // A key queued by a timer during a reset is discarded with the rest or
 // comes out whole, never as a record of zeros.
 TEST_F(KeyRing, AKeyFromATimerDuringAResetComesOutWhole) {
-  EFI_EVENT Timer = Sim::CreateEvent(EVT_NOTIFY_SIGNAL, TPL_NOTIFY, [](EFI_EVENT, VOID *) { SubmitScanCode(0x1E); },
-                                     nullptr);
+  EFI_EVENT Timer = Sim::CreateEvent(
+      EVT_NOTIFY_SIGNAL, TPL_NOTIFY, [](EFI_EVENT, VOID *) { SubmitScanCode(0x1E); }, nullptr);
   Submit({0x10, 0x11});
   {
     BootServicesSpy Spy;
@@ -432,8 +427,8 @@ TEST_F(KeyRing, AReadDuringASubmissionLeavesTheQueuedKeyWhole) {
 // A timer that comes due during a submission made below TPL_NOTIFY waits
 // until the submission is done.
 TEST_F(KeyRing, ASubmissionIsNotInterleavedWithATimersSubmission) {
-  EFI_EVENT Timer = Sim::CreateEvent(EVT_NOTIFY_SIGNAL, TPL_NOTIFY, [](EFI_EVENT, VOID *) { SubmitScanCode(0x30); },
-                                     nullptr);
+  EFI_EVENT Timer = Sim::CreateEvent(
+      EVT_NOTIFY_SIGNAL, TPL_NOTIFY, [](EFI_EVENT, VOID *) { SubmitScanCode(0x30); }, nullptr);
   EFI_TPL Old = Sim::RaiseTpl(TPL_CALLBACK);
   {
     BootServicesSpy Spy;

@@ -41,15 +41,15 @@ struct TranslationCase {
   UINT16 ScanCode;
   CHAR16 UnicodeChar;
   UINT32 EfiKey;
-  UINT32 Shift;   // live KeyShiftState afterwards (and in the record)
-  UINT8 Toggle;   // live KeyToggleState afterwards (and in the record)
+  UINT32 Shift;  // live KeyShiftState afterwards (and in the record)
+  UINT8 Toggle;  // live KeyToggleState afterwards (and in the record)
   BOOLEAN Result;
 };
 
 #define KEY(What, State, Code, Scan, Char, EfiKey, Shift, Toggle) \
-  {What, Before::State, Code, Code, true, Scan, Char, EfiKey, Shift, Toggle, TRUE}
+  { What, Before::State, Code, Code, true, Scan, Char, EfiKey, Shift, Toggle, TRUE }
 #define NOTHING(What, State, First, Last, Shift, Toggle, Result) \
-  {What, Before::State, First, Last, false, 0, 0, 0, Shift, Toggle, Result}
+  { What, Before::State, First, Last, false, 0, 0, 0, Shift, Toggle, Result }
 
 const TranslationCase kCases[] = {
     // Letters: Shift and CapsLock each give upper case, both together lower.
@@ -201,7 +201,7 @@ const TranslationCase kCases[] = {
 };
 
 class ScanCodeTranslation : public InstalledConInTest {
-protected:
+ protected:
   // The live state a fresh load and installation leave, then State on top,
   // with an empty ring.
   void Prepare(Before State) {
@@ -247,15 +247,15 @@ TEST_F(ScanCodeTranslation, EveryByteGivesItsKeyAndState) {
 // tables are read (Esc, Ctrl, Left Shift, Alt).
 TEST_F(ScanCodeTranslation, MainBlockCharactersWithoutAndWithShift) {
   const int kUnshifted[MAIN_BLOCK_CODES] = {
-      0,   -1,  '1', '2', '3', '4', '5',  '6', '7', '8', '9', '0', '-',  '=', 0x08, 0x09,  // 0x00
-      'q', 'w', 'e', 'r', 't', 'y', 'u',  'i', 'o', 'p', '[', ']', 0x0D, -1,  'a',  's',   // 0x10
-      'd', 'f', 'g', 'h', 'j', 'k', 'l',  ';', 39,  '`', -1,  92,  'z',  'x', 'c',  'v',   // 0x20
-      'b', 'n', 'm', ',', '.', '/', 0,    '*', -1,  ' '};                                   // 0x30
+      0,   -1,  '1', '2', '3', '4', '5', '6', '7', '8', '9', '0', '-',  '=', 0x08, 0x09,  // 0x00
+      'q', 'w', 'e', 'r', 't', 'y', 'u', 'i', 'o', 'p', '[', ']', 0x0D, -1,  'a',  's',   // 0x10
+      'd', 'f', 'g', 'h', 'j', 'k', 'l', ';', 39,  '`', -1,  92,  'z',  'x', 'c',  'v',   // 0x20
+      'b', 'n', 'm', ',', '.', '/', 0,   '*', -1,  ' '};                                  // 0x30
   const int kShifted[MAIN_BLOCK_CODES] = {
-      0,   -1,  '!', '@', '#', '$', '%',  '^', '&', '*', '(', ')', '_',  '+', 0x08, 0x09,  // 0x00
-      'Q', 'W', 'E', 'R', 'T', 'Y', 'U',  'I', 'O', 'P', '{', '}', 0x0D, -1,  'A',  'S',   // 0x10
-      'D', 'F', 'G', 'H', 'J', 'K', 'L',  ':', 34,  '~', -1,  '|', 'Z',  'X', 'C',  'V',   // 0x20
-      'B', 'N', 'M', '<', '>', '?', 0,    '*', -1,  ' '};                                   // 0x30
+      0,   -1,  '!', '@', '#', '$', '%', '^', '&', '*', '(', ')', '_',  '+', 0x08, 0x09,  // 0x00
+      'Q', 'W', 'E', 'R', 'T', 'Y', 'U', 'I', 'O', 'P', '{', '}', 0x0D, -1,  'A',  'S',   // 0x10
+      'D', 'F', 'G', 'H', 'J', 'K', 'L', ':', 34,  '~', -1,  '|', 'Z',  'X', 'C',  'V',   // 0x20
+      'B', 'N', 'M', '<', '>', '?', 0,   '*', -1,  ' '};                                  // 0x30
   for (bool Shift : {false, true}) {
     const int *Expected = Shift ? kShifted : kUnshifted;
     for (unsigned Code = 0; Code < MAIN_BLOCK_CODES; Code++) {
@@ -302,11 +302,10 @@ TEST_F(ScanCodeTranslation, LetterKeysAreTheThreeRanges) {
 // tables hold these numbers, whatever the names in the driver say.
 TEST_F(ScanCodeTranslation, EfiKeyTablesHoldTheUefiNumbers) {
   // Make codes 0x00 to 0x39; the entries of 0x01, 0x1D, 0x2A and 0x38 are never read.
-  const int kMainBlock[MAIN_BLOCK_CODES] = {
-      0,  -1, 69, 70, 71, 72, 73, 74, 75, 76, 77, 78, 79, 80, 81, 48,  // 0x00
-      49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 13, -1, 32, 33,  // 0x10
-      34, 35, 36, 37, 38, 39, 40, 41, 42, 68, -1, 61, 16, 17, 18, 19,  // 0x20
-      20, 21, 22, 23, 24, 25, 26, 0,  -1, 3};                          // 0x30
+  const int kMainBlock[MAIN_BLOCK_CODES] = {0,  -1, 69, 70, 71, 72, 73, 74, 75, 76, 77, 78, 79, 80, 81, 48,  // 0x00
+                                            49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 13, -1, 32, 33,  // 0x10
+                                            34, 35, 36, 37, 38, 39, 40, 41, 42, 68, -1, 61, 16, 17, 18, 19,  // 0x20
+                                            20, 21, 22, 23, 24, 25, 26, 0,  -1, 3};                          // 0x30
   for (unsigned Code = 0; Code < MAIN_BLOCK_CODES; Code++) {
     if (kMainBlock[Code] >= 0) {
       EXPECT_EQ(mScanCodeToEfiKey[Code], kMainBlock[Code]) << "make code 0x" << std::hex << Code;
@@ -316,8 +315,8 @@ TEST_F(ScanCodeTranslation, EfiKeyTablesHoldTheUefiNumbers) {
   for (unsigned Index = 0; Index < KEYPAD_CODES; Index++) {
     EXPECT_EQ(mKeypadEfiKeys[Index], kKeypad[Index]) << "make code 0x" << std::hex << Index + KEYPAD_FIRST_CODE;
   }
-  const UINT8 kExtended[EXTENDED_KEY_COUNT] = {90, 91, 92, 93, 94, 95, 96, 97, 98, 99, 100,
-                                               101, 83, 27, 84, 8, 10, 63, 9, 64, 82, 62};
+  const UINT8 kExtended[EXTENDED_KEY_COUNT] = {90,  91, 92, 93, 94, 95, 96, 97, 98, 99, 100,
+                                               101, 83, 27, 84, 8,  10, 63, 9,  64, 82, 62};
   for (unsigned Index = 0; Index < EXTENDED_KEY_COUNT; Index++) {
     EXPECT_EQ(mExtendedKeys[Index].EfiKey, kExtended[Index]) << "entry " << Index;
   }

@@ -21,17 +21,16 @@ EFI_HANDLE InstallConsole(EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL *Text, EFI_GRAPHICS_OU
   Sim::FirmwareScope Firmware;
   EFI_HANDLE Handle = nullptr;
   EFI_STATUS Status =
-      Gop != nullptr
-          ? Sim::BootServices()->InstallMultipleProtocolInterfaces(&Handle, &gEfiGraphicsOutputProtocolGuid, Gop,
-                                                                   &gEfiSimpleTextOutProtocolGuid, Text, nullptr)
-          : Sim::BootServices()->InstallMultipleProtocolInterfaces(&Handle, &gEfiSimpleTextOutProtocolGuid, Text,
-                                                                   nullptr);
+      Gop != nullptr ? Sim::BootServices()->InstallMultipleProtocolInterfaces(
+                           &Handle, &gEfiGraphicsOutputProtocolGuid, Gop, &gEfiSimpleTextOutProtocolGuid, Text, nullptr)
+                     : Sim::BootServices()->InstallMultipleProtocolInterfaces(&Handle, &gEfiSimpleTextOutProtocolGuid,
+                                                                              Text, nullptr);
   EXPECT_EQ(Status, EFI_SUCCESS);
   return Handle;
 }
 
 class ArrivalTest : public DriverTest {
-protected:
+ protected:
   unsigned TextOutRuns() const { return Sim::GetEvent(mTextOutArrivalEvent).NotifyCount; }
   unsigned GopRuns() const { return Sim::GetEvent(mGopArrivalEvent).NotifyCount; }
   Devices D;
@@ -164,7 +163,7 @@ TEST_F(ArrivalTest, FailedStepForOneConsoleLeavesTextOutAsItWas) {
 // ---------------------------------------------------------------------------
 
 class LoadedAfterDevicesTest : public DriverTest {
-protected:
+ protected:
   void BeforeEntry() override {
     InstallConsole(&D.Text[0], &D.Gop[0]);
     Sim::InstallProtocol(nullptr, &gEfiGraphicsOutputProtocolGuid, &D.Gop[1]);

@@ -30,8 +30,8 @@ std::vector<Watched> WatchedProtocols() {
       {"ESCAPE_KEY_PROTOCOL", &gEscapeKeyProtocolGuid, EscapeKeyNotify, &mEscapeKeyEvent, &mEscapeKeyRegistration},
       {"EFI_GRAPHICS_OUTPUT_PROTOCOL", &gEfiGraphicsOutputProtocolGuid, GraphicsOutputNotify, &mGopArrivalEvent,
        &mGopRegistration},
-      {"EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL", &gEfiSimpleTextOutProtocolGuid, SimpleTextOutNotify,
-       &mTextOutArrivalEvent, &mTextOutRegistration},
+      {"EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL", &gEfiSimpleTextOutProtocolGuid, SimpleTextOutNotify, &mTextOutArrivalEvent,
+       &mTextOutRegistration},
   };
 }
 
@@ -55,7 +55,7 @@ void ExpectNothingLeft() {
 }
 
 class DriverEntryTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override { ResetFirmwareAndDriver(); }
   void TearDown() override {
     Sim::CheckPoolGuards();
@@ -281,8 +281,7 @@ TEST_F(AfterEntryTest, EveryOtherFieldIsZeroExceptHandleAndGrid) {
 }
 
 TEST_F(AfterEntryTest, KeyboardReservedSucceedsAndDoesNothing) {
-  std::vector<UINT8> Before(reinterpret_cast<UINT8 *>(Private),
-                            reinterpret_cast<UINT8 *>(Private) + sizeof(*Private));
+  std::vector<UINT8> Before(reinterpret_cast<UINT8 *>(Private), reinterpret_cast<UINT8 *>(Private) + sizeof(*Private));
   Sim::ClearCalls();
   EXPECT_EQ(Osk->KeyboardReserved(Osk), EFI_SUCCESS);
   EXPECT_TRUE(Sim::Calls().empty());

@@ -50,8 +50,7 @@ std::vector<std::string> WritableObjects(const std::string &Library, bool *Read)
     }
     std::string Section = Match[1].str();
     std::string Name = Match[2].str();
-    bool Writable = Section == ".bss" || Section == ".data" || Section == "*COM*" ||
-                    Section.rfind(".bss.", 0) == 0 ||
+    bool Writable = Section == ".bss" || Section == ".data" || Section == "*COM*" || Section.rfind(".bss.", 0) == 0 ||
                     (Section.rfind(".data.", 0) == 0 && Section.rfind(".data.rel.ro", 0) != 0);
     if (Writable && Name.rfind("__", 0) != 0) {
       Names.push_back(Name);
@@ -61,9 +60,7 @@ std::vector<std::string> WritableObjects(const std::string &Library, bool *Read)
   return Names;
 }
 
-bool IsGuidValue(const std::string &Name) {
-  return Name.size() > 4 && Name.compare(Name.size() - 4, 4, "Guid") == 0;
-}
+bool IsGuidValue(const std::string &Name) { return Name.size() > 4 && Name.compare(Name.size() - 4, 4, "Guid") == 0; }
 
 TEST(ModuleGlobals, EveryWritableGlobalOfTheDriverIsListed) {
   const std::set<std::string> Listed = {UEFI_GLOBALS(GLOBAL_NAME) DRIVER_GLOBALS(GLOBAL_NAME)};

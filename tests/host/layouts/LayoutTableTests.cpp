@@ -48,6 +48,8 @@ struct EXPECTED_CELL {
 };
 
 // mFullKeyMap, 12 x 5
+// Not formatted: the tables keep each layout row on its lines.
+// clang-format off
 const EXPECTED_CELL kFullKeyMapExpected[] = {
     // row 0
     {"mF1KeyImage", 0x3B, 0}, {"mF2KeyImage", 0x3C, 0}, {"mF3KeyImage", 0x3D, 0},
@@ -166,6 +168,7 @@ const EXPECTED_CELL kSymbolsKeyMapExpected[] = {
     {"mPeriodKeyImage", 0x34, '>'}, {"mSlashKeyImage", 0x35, '?'}, {"mPadDivideKeyImage", 0x35, '/'},
     {"mEnterKeyImage", 0x1C, 0}, {"mBackspaceKeyImage", 0x0E, 0}, {"mShiftedDigit0KeyImage", 0x0B, '0'},
 };
+// clang-format on
 
 struct LAYOUT_CASE {
   UINTN Index;
@@ -179,7 +182,7 @@ struct LAYOUT_CASE {
 };
 
 #define LAYOUT_CASE(Index, Table, Columns, Rows, Expected) \
-  {Index, #Table, Table, sizeof(Table), Columns, Rows, Expected, sizeof(Expected) / sizeof(Expected[0])}
+  { Index, #Table, Table, sizeof(Table), Columns, Rows, Expected, sizeof(Expected) / sizeof(Expected[0]) }
 
 const LAYOUT_CASE kLayouts[] = {
     LAYOUT_CASE(LAYOUT_FULL, mFullKeyMap, 12, 5, kFullKeyMapExpected),
@@ -341,8 +344,7 @@ TEST(LayoutTables, BlankCellsOnlyInLayoutZero) {
   const std::vector<UINTN> Expected[LAYOUT_COUNT] = {{45, 47, 54, 59}, None, None, None, None};
   for (const LAYOUT_CASE &L : kLayouts) {
     SCOPED_TRACE(L.Name);
-    EXPECT_EQ(CellsWhere(L, [](const KEY_MAP_ENTRY &R) { return R.MakeCode == MAKE_CODE_BLANK; }),
-              Expected[L.Index]);
+    EXPECT_EQ(CellsWhere(L, [](const KEY_MAP_ENTRY &R) { return R.MakeCode == MAKE_CODE_BLANK; }), Expected[L.Index]);
     for (UINTN Cell : Expected[L.Index]) {
       EXPECT_EQ(L.Table[Cell].Character, 0) << "cell " << Cell;
       EXPECT_EQ(L.Table[Cell].Picture, mBlankKeyImage) << "cell " << Cell;
@@ -353,8 +355,7 @@ TEST(LayoutTables, BlankCellsOnlyInLayoutZero) {
 // The keys drawn and highlighted as one: Enter, Space and Backspace runs, and
 // no other pair of neighbours that a neighbour test would join.
 TEST(LayoutTables, MultiCellKeysAreExactlyTheEnterSpaceAndBackspaceRuns) {
-  const std::vector<RUN> Expected[LAYOUT_COUNT] = {
-      {{34, 2}, {49, 3}}, {{0, 3}, {18, 2}}, {}, {{50, 2}}, {{37, 3}}};
+  const std::vector<RUN> Expected[LAYOUT_COUNT] = {{{34, 2}, {49, 3}}, {{0, 3}, {18, 2}}, {}, {{50, 2}}, {{37, 3}}};
   const UINT8 ExpectedCode[LAYOUT_COUNT][2] = {{0x1C, 0x39}, {0x0E, 0x1C}, {0, 0}, {0x39, 0}, {0x39, 0}};
   for (const LAYOUT_CASE &L : kLayouts) {
     SCOPED_TRACE(L.Name);
@@ -395,8 +396,7 @@ TEST(LayoutTables, RunsNamePiecePictures) {
     const LAYOUT_CASE &L = Layout(Case.Layout);
     for (size_t Piece = 0; Piece < Case.Pictures.size(); ++Piece) {
       UINTN Cell = Case.First + Piece;
-      EXPECT_EQ(PictureName(L.Table[Cell].Picture), PictureName(Case.Pictures[Piece]))
-          << L.Name << " cell " << Cell;
+      EXPECT_EQ(PictureName(L.Table[Cell].Picture), PictureName(Case.Pictures[Piece])) << L.Name << " cell " << Cell;
       EXPECT_EQ(L.Table[Cell].Character, 0) << L.Name << " cell " << Cell;
     }
   }
@@ -418,8 +418,7 @@ TEST(LayoutTables, ModifierCellsSitWhereTheirRecordsExpectThem) {
     for (const LAYOUT_CASE &L : kLayouts) {
       SCOPED_TRACE(std::string(L.Name) + " make code " + std::to_string(Modifier.MakeCode));
       UINT8 Code = Modifier.MakeCode;
-      EXPECT_EQ(CellsWhere(L, [Code](const KEY_MAP_ENTRY &R) { return R.MakeCode == Code; }),
-                Modifier.Cells[L.Index]);
+      EXPECT_EQ(CellsWhere(L, [Code](const KEY_MAP_ENTRY &R) { return R.MakeCode == Code; }), Modifier.Cells[L.Index]);
       for (UINTN Cell : Modifier.Cells[L.Index]) {
         EXPECT_EQ(L.Table[Cell].Picture, Modifier.Picture);
         EXPECT_EQ(L.Table[Cell].Character, 0);
@@ -465,10 +464,9 @@ TEST(LayoutTables, SymbolLayoutHasFontLegendsButOnItsPictureKeys) {
 // carries it, so it must send the code of its unshifted partner ("_" aside,
 // whose partner "-" sends the keypad code).
 TEST(LayoutTables, ShiftedSymbolsShareTheMakeCodeOfTheirUnshiftedKey) {
-  const std::pair<char, char> Pairs[] = {
-      {'~', '`'}, {'!', '1'}, {'@', '2'}, {'#', '3'}, {'$', '4'}, {'%', '5'}, {'^', '6'}, {'&', '7'},
-      {'(', '9'}, {')', '0'}, {'{', '['}, {'}', ']'}, {'|', '\\'}, {':', ';'}, {'"', '\''}, {'<', ','},
-      {'>', '.'}, {'?', '/'}};
+  const std::pair<char, char> Pairs[] = {{'~', '`'},  {'!', '1'}, {'@', '2'},  {'#', '3'}, {'$', '4'}, {'%', '5'},
+                                         {'^', '6'},  {'&', '7'}, {'(', '9'},  {')', '0'}, {'{', '['}, {'}', ']'},
+                                         {'|', '\\'}, {':', ';'}, {'"', '\''}, {'<', ','}, {'>', '.'}, {'?', '/'}};
   const LAYOUT_CASE &L = Layout(LAYOUT_SYMBOLS);
   std::map<char, std::vector<UINT8>> CodesOf;
   for (UINTN Cell = 0; Cell < CellCount(L); ++Cell) {

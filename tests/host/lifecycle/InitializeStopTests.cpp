@@ -188,7 +188,7 @@ TEST_F(StopTest, StopsThePollTimerBeforeItFreesTheBuffers) {
     }
     EFI_EVENT Timer = Private->PollTimerEvent;
     std::vector<const VOID *> Buffers = {Private->SavedBackground, Private->ScreenCapture, Private->KeyboardImage,
-                                         Private->CellBuffer,      Private->WideKeyBuffer,  mCurrentKeyMap,
+                                         Private->CellBuffer,      Private->WideKeyBuffer, mCurrentKeyMap,
                                          Private->FontDisplayInfo};
     for (const LETTER_KEY_RECORD &Letter : Private->LetterKeys) {
       Buffers.push_back(Letter.UpperImage);

@@ -39,7 +39,8 @@ TEST_F(LayoutSelectionTest, WhileHiddenOnlyRebuildsTheBuffers) {
   EXPECT_EQ(Private->Rows, 4u);
   EXPECT_EQ(Private->KeyboardWidth, 384u);
   EXPECT_EQ(Private->KeyboardHeight, 152u);
-  for (EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Buffer : {Private->SavedBackground, Private->ScreenCapture, Private->KeyboardImage}) {
+  for (EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Buffer :
+       {Private->SavedBackground, Private->ScreenCapture, Private->KeyboardImage}) {
     EXPECT_EQ(BlockSize(Buffer), 384u * 152u * 4u);
   }
   EXPECT_EQ(BlockSize(mCurrentKeyMap), 48u * sizeof(KEY_MAP_ENTRY));

@@ -31,8 +31,8 @@ bool LifecycleTest::IsPattern(UINT32 X, UINT32 Y, UINT32 Width, UINT32 Height, s
       const Sim::PIXEL &Pixel = Pixels[(size_t)Row * Width + Column];
       if (!Sim::SamePixel(Pixel, Sim::GraphicsOutput::PatternPixel(X + Column, Y + Row))) {
         if (Why != nullptr) {
-          *Why = "pixel (" + std::to_string(X + Column) + "," + std::to_string(Y + Row) + ") is " +
-                 Sim::PixelText(Pixel);
+          *Why =
+              "pixel (" + std::to_string(X + Column) + "," + std::to_string(Y + Row) + ") is " + Sim::PixelText(Pixel);
         }
         return false;
       }
@@ -60,16 +60,16 @@ bool LifecycleTest::EveryCellDrawn(std::string *Why) {
       bool Covered = false;
       for (const Sim::BltRecord &Blt : Gop->BltLog()) {
         if (Blt.Operation == EfiBltBufferToVideo && Blt.DestinationX <= X && Blt.DestinationY <= Y &&
-            X + KEY_CELL_WIDTH <= Blt.DestinationX + Blt.Width && Y + KEY_CELL_HEIGHT <= Blt.DestinationY + Blt.Height &&
-            Blt.Width < Private->KeyboardWidth) {
+            X + KEY_CELL_WIDTH <= Blt.DestinationX + Blt.Width &&
+            Y + KEY_CELL_HEIGHT <= Blt.DestinationY + Blt.Height && Blt.Width < Private->KeyboardWidth) {
           Covered = true;
           break;
         }
       }
       if (!Covered) {
         if (Why != nullptr) {
-          *Why = "cell row " + std::to_string(Row) + " column " + std::to_string(Column) + " at (" +
-                 std::to_string(X) + "," + std::to_string(Y) + ") was not drawn";
+          *Why = "cell row " + std::to_string(Row) + " column " + std::to_string(Column) + " at (" + std::to_string(X) +
+                 "," + std::to_string(Y) + ") was not drawn";
         }
         return false;
       }

@@ -16,7 +16,7 @@
 #include <vector>
 
 class LifecycleTest : public DriverTest {
-protected:
+ protected:
   void BeforeEntry() override;
   void TearDown() override;
 
@@ -29,9 +29,7 @@ protected:
   // The rectangle still holds the framebuffer's starting pattern; Why names
   // the first pixel that does not.
   bool IsPattern(UINT32 X, UINT32 Y, UINT32 Width, UINT32 Height, std::string *Why = nullptr);
-  bool ScreenIsPattern(std::string *Why = nullptr) {
-    return IsPattern(0, 0, Gop->Width(), Gop->Height(), Why);
-  }
+  bool ScreenIsPattern(std::string *Why = nullptr) { return IsPattern(0, 0, Gop->Width(), Gop->Height(), Why); }
   // The keyboard rectangle on the screen equals KeyboardImage.
   bool ScreenShowsKeyboardImage(std::string *Why = nullptr);
   // Every cell of the Columns x Rows grid at the keyboard's place lies inside

@@ -30,7 +30,8 @@ bool CellHasFrameAndFace(Sim::GraphicsOutput &Gop, UINTN X, UINTN Y, const EFI_G
     for (UINT32 Column = 0; Column < KEY_CELL_WIDTH; Column++) {
       bool Centre = Row >= 4 && Row < KEY_CELL_HEIGHT - 4 && Column >= 4 && Column < KEY_CELL_WIDTH - 4;
       bool Frame = Row < 2 || Row >= KEY_CELL_HEIGHT - 2 || Column < 2 || Column >= KEY_CELL_WIDTH - 2;
-      if (!Centre && !Sim::SameRgb(Gop.GetPixel((UINT32)X + Column, (UINT32)Y + Row), Frame ? KEY_BORDER_COLOR : Face)) {
+      if (!Centre &&
+          !Sim::SameRgb(Gop.GetPixel((UINT32)X + Column, (UINT32)Y + Row), Frame ? KEY_BORDER_COLOR : Face)) {
         return false;
       }
     }
@@ -204,16 +205,14 @@ TEST_P(ShowGeometryTest, TextOriginAndDefaultPlace) {
   EXPECT_TRUE(ScreenIsPattern(&Why)) << Why;
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, ShowGeometryTest,
-                         ::testing::Values(GeometryCase{800, 600, 80, 25, LAYOUT_FULL, 80, 62, 208, 372, 592, 562},
-                                           GeometryCase{1024, 768, 128, 40, LAYOUT_MAIN_BLOCK, 0, 4, 304, 578, 720,
-                                                        730},
-                                           GeometryCase{1280, 800, 100, 31, LAYOUT_NUMPAD, 240, 105, 576, 572, 704,
-                                                        762}),
-                         [](const ::testing::TestParamInfo<GeometryCase> &Info) {
-                           return std::to_string(Info.param.ScreenWidth) + "x" +
-                                  std::to_string(Info.param.ScreenHeight);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Modes, ShowGeometryTest,
+    ::testing::Values(GeometryCase{800, 600, 80, 25, LAYOUT_FULL, 80, 62, 208, 372, 592, 562},
+                      GeometryCase{1024, 768, 128, 40, LAYOUT_MAIN_BLOCK, 0, 4, 304, 578, 720, 730},
+                      GeometryCase{1280, 800, 100, 31, LAYOUT_NUMPAD, 240, 105, 576, 572, 704, 762}),
+    [](const ::testing::TestParamInfo<GeometryCase> &Info) {
+      return std::to_string(Info.param.ScreenWidth) + "x" + std::to_string(Info.param.ScreenHeight);
+    });
 
 struct ModifierCase {
   UINTN Layout;
@@ -319,7 +318,7 @@ TEST_F(ShowHideTest, CallerManagedScreenIsNeitherSavedNorRestored) {
 // A text console of its own, without a graphics output, comes first in the
 // handle list; both exist before the driver loads.
 class SerialConsoleFirstTest : public LifecycleTest {
-protected:
+ protected:
   void BeforeEntry() override {
     Serial = std::make_unique<Sim::TextOutput>();
     Serial->Install();
@@ -604,8 +603,7 @@ class ShowNotReadyTest : public LifecycleTest, public ::testing::WithParamInterf
 
 TEST_P(ShowNotReadyTest, DrawsNothingAndSetsNoFlag) {
   switch (GetParam()) {
-    case NotReady::BeforeInitialize:
-      break;
+    case NotReady::BeforeInitialize: break;
     case NotReady::AfterFailedInitialize:
       // Buffers made and the graphics output found, but no pointer device
       // then; it arrives before the show.
@@ -623,7 +621,9 @@ TEST_P(ShowNotReadyTest, DrawsNothingAndSetsNoFlag) {
       // The layout change allocates the copy, then SavedBackground,
       // ScreenCapture and KeyboardImage.
       ASSERT_EQ(Initialize(), EFI_SUCCESS);
-      Sim::FailNthAllocation(GetParam() == NotReady::NoLayoutCopy ? 1 : GetParam() == NotReady::NoSavedBackground ? 2 : 4);
+      Sim::FailNthAllocation(GetParam() == NotReady::NoLayoutCopy        ? 1
+                             : GetParam() == NotReady::NoSavedBackground ? 2
+                                                                         : 4);
       ASSERT_EQ(SetLayout(LAYOUT_COMPACT), EFI_SUCCESS);
       break;
     case NotReady::ZeroSize:
@@ -648,8 +648,9 @@ TEST_P(ShowNotReadyTest, DrawsNothingAndSetsNoFlag) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ShowNotReadyTest,
-                         ::testing::Values(NotReady::BeforeInitialize, NotReady::AfterFailedInitialize, NotReady::AfterStop, NotReady::NoLayoutCopy,
-                                           NotReady::NoSavedBackground, NotReady::NoImage, NotReady::ZeroSize),
+                         ::testing::Values(NotReady::BeforeInitialize, NotReady::AfterFailedInitialize,
+                                           NotReady::AfterStop, NotReady::NoLayoutCopy, NotReady::NoSavedBackground,
+                                           NotReady::NoImage, NotReady::ZeroSize),
                          [](const ::testing::TestParamInfo<NotReady> &Info) -> std::string {
                            switch (Info.param) {
                              case NotReady::BeforeInitialize: return "BeforeInitialize";
@@ -662,7 +663,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, ShowNotReadyTest,
                            }
                            return "Unknown";
                          });
-
 
 // What the show itself neither draws with nor restores from does not stop
 // it: the scratch capture of slot 6, and the background of a screen that

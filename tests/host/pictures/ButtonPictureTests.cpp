@@ -22,16 +22,19 @@ enum ROW_KIND { Dark, Light, Panel };
 // light, light, then the given tail.
 std::vector<ROW_KIND> BandRows(UINTN PanelLast, std::vector<ROW_KIND> Tail) {
   std::vector<ROW_KIND> Rows = {Dark, Dark, Light, Light};
-  while (Rows.size() <= PanelLast) Rows.push_back(Panel);
-  for (ROW_KIND Kind : {Dark, Dark, Light, Light}) Rows.push_back(Kind);
-  for (ROW_KIND Kind : Tail) Rows.push_back(Kind);
+  while (Rows.size() <= PanelLast)
+    Rows.push_back(Panel);
+  for (ROW_KIND Kind : {Dark, Dark, Light, Light})
+    Rows.push_back(Kind);
+  for (ROW_KIND Kind : Tail)
+    Rows.push_back(Kind);
   return Rows;
 }
 
 const std::vector<BOX> kKeyboardKeys = {
-    {6, 7, 11, 12},   {15, 7, 20, 12},  {24, 7, 29, 12},  {33, 7, 38, 12}, {42, 7, 47, 12},
-    {6, 17, 13, 22},  {16, 17, 21, 22}, {24, 17, 29, 22}, {32, 17, 37, 22}, {40, 17, 47, 22},
-    {6, 27, 11, 32},  {18, 27, 35, 32}, {42, 27, 47, 32},
+    {6, 7, 11, 12},  {15, 7, 20, 12},  {24, 7, 29, 12},  {33, 7, 38, 12},  {42, 7, 47, 12},
+    {6, 17, 13, 22}, {16, 17, 21, 22}, {24, 17, 29, 22}, {32, 17, 37, 22}, {40, 17, 47, 22},
+    {6, 27, 11, 32}, {18, 27, 35, 32}, {42, 27, 47, 32},
 };
 
 // What the catalogue says a button picture is.
@@ -46,8 +49,7 @@ struct BUTTON_EXPECTATION {
 const std::map<std::string, BUTTON_EXPECTATION> &ButtonExpectations() {
   static const std::map<std::string, BUTTON_EXPECTATION> Expectations = {
       // The Esc button's last row repeats its top row.
-      {"mEscButtonImage",
-       {BandRows(34, {Dark}), kCream, {{11, 8, 18, 30}, {23, 14, 30, 30}, {35, 14, 42, 30}}, false}},
+      {"mEscButtonImage", {BandRows(34, {Dark}), kCream, {{11, 8, 18, 30}, {23, 14, 30, 30}, {35, 14, 42, 30}}, false}},
       {"mKeyboardButtonActiveImage", {BandRows(35, {}), kGreen, kKeyboardKeys, true}},
       {"mKeyboardButtonInactiveImage", {BandRows(35, {}), kCream, kKeyboardKeys, true}},
   };
@@ -67,7 +69,8 @@ class ButtonPicture : public ::testing::TestWithParam<BUTTON> {
   const PIXEL &At(UINTN X, UINTN Y) const { return GetParam().Pixels[Y * BUTTON_WIDTH + X]; }
   bool InBox(UINTN X, UINTN Y) const {
     for (const BOX &Box : GetParam().Boxes) {
-      if (Box.Contains(X, Y)) return true;
+      if (Box.Contains(X, Y))
+        return true;
     }
     return false;
   }
@@ -130,7 +133,8 @@ TEST(ButtonPictureList, EveryButtonIsExpectedAndEveryExpectationListed) {
 TEST(ButtonPictureEnds, LastRowsOfEachButton) {
   const auto RowIs = [](const KEY_CAP_IMAGE *Picture, UINTN Y, const PIXEL &Band) {
     for (UINTN X = 2; X <= 51; X++) {
-      if (!Same(Picture[Y * BUTTON_WIDTH + X], Band)) return false;
+      if (!Same(Picture[Y * BUTTON_WIDTH + X], Band))
+        return false;
     }
     return true;
   };

@@ -117,7 +117,8 @@ class KeyPicture : public ::testing::TestWithParam<KEY_CASE> {
   UINTN BottomFrameRows() const { return GetParam().Height == 37 ? 1 : 2; }
   bool InLegendBox(UINTN X, UINTN Y) const {
     for (const BOX &Box : GetParam().Legend) {
-      if (Box.Contains(X, Y)) return true;
+      if (Box.Contains(X, Y))
+        return true;
     }
     return false;
   }
@@ -132,8 +133,7 @@ TEST_P(KeyPicture, UsesOnlyTheFourKeyColoursWithReservedZero) {
   for (UINTN I = 0; I < Count; I++) {
     const PIXEL &P = GetParam().Pixels[I];
     ASSERT_EQ(P.Reserved, 0) << "pixel " << I;
-    ASSERT_TRUE(Same(P, kBorder) || Same(P, kFace) || Same(P, kLegend) ||
-                Same(P, kHighlight))
+    ASSERT_TRUE(Same(P, kBorder) || Same(P, kFace) || Same(P, kLegend) || Same(P, kHighlight))
         << "pixel " << I << " " << ColorName(P);
   }
 }
@@ -228,9 +228,7 @@ TEST(KeyPictureInverted, AreTheNormalPicturesWithSwappedColours) {
     SCOPED_TRACE(Pair.Name);
     for (UINTN I = 0; I < KEY_PICTURE_WIDTH * Pair.Height; I++) {
       const PIXEL &N = Pair.Normal[I];
-      const PIXEL Expected = Same(N, kBorder) ? kHighlight
-                             : Same(N, kFace) ? kLegend
-                                                       : kFace;
+      const PIXEL Expected = Same(N, kBorder) ? kHighlight : Same(N, kFace) ? kLegend : kFace;
       ASSERT_TRUE(Same(Pair.Inverted[I], Expected)) << "pixel " << I << " " << ColorName(Pair.Inverted[I]);
     }
   }

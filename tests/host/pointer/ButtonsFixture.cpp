@@ -105,11 +105,10 @@ std::vector<EFI_INPUT_KEY> ButtonsTest::ReadAllKeys() {
   return Keys;
 }
 
-EFI_STATUS EFIAPI ButtonsTest::InterceptedBlt(EFI_GRAPHICS_OUTPUT_PROTOCOL *This,
-                                              EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Buffer,
-                                              EFI_GRAPHICS_OUTPUT_BLT_OPERATION Operation, UINTN SourceX,
-                                              UINTN SourceY, UINTN DestinationX, UINTN DestinationY, UINTN Width,
-                                              UINTN Height, UINTN Delta) {
+EFI_STATUS EFIAPI ButtonsTest::InterceptedBlt(EFI_GRAPHICS_OUTPUT_PROTOCOL *This, EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Buffer,
+                                              EFI_GRAPHICS_OUTPUT_BLT_OPERATION Operation, UINTN SourceX, UINTN SourceY,
+                                              UINTN DestinationX, UINTN DestinationY, UINTN Width, UINTN Height,
+                                              UINTN Delta) {
   INTERCEPTED_GOP *Record = reinterpret_cast<INTERCEPTED_GOP *>(This);
   EFI_STATUS Status = Record->Target->Blt(Record->Target, Buffer, Operation, SourceX, SourceY, DestinationX,
                                           DestinationY, Width, Height, Delta);

@@ -30,7 +30,7 @@ struct SCREEN_BOX {
 };
 
 class ButtonsTest : public DriverTest {
-protected:
+ protected:
   void BeforeEntry() override;
   void SetUp() override;
   void TearDown() override;
@@ -73,7 +73,7 @@ protected:
   std::unique_ptr<Sim::HiiFont> Font;
   std::unique_ptr<Sim::PointerDevice> Pointer;
 
-private:
+ private:
   struct INTERCEPTED_GOP {
     EFI_GRAPHICS_OUTPUT_PROTOCOL Protocol;  // first, so that This finds the record
     EFI_GRAPHICS_OUTPUT_PROTOCOL *Target;

@@ -99,8 +99,8 @@ TEST_F(ButtonsTest, CursorIsHiddenOnlyNearTheButtonsOfThePreviousCallAndStaysHid
     bool Hidden;
   };
   const CURSOR_CASE Cases[] = {
-      {610, 70, true}, {591, 70, true},  {590, 70, false}, {799, 0, true},
-      {610, 104, true}, {610, 105, false}, {0, 0, false},   {20, 599, false},
+      {610, 70, true},  {591, 70, true},   {590, 70, false}, {799, 0, true},
+      {610, 104, true}, {610, 105, false}, {0, 0, false},    {20, 599, false},
   };
   for (const CURSOR_CASE &Case : Cases) {
     SCOPED_TRACE("pointer at " + std::to_string(Case.X) + "," + std::to_string(Case.Y));
@@ -215,7 +215,7 @@ TEST_F(ButtonsTest, DrawButtonsFindsThePointerDeviceOrAnswersNotFoundWithoutDraw
 }
 
 class ButtonsWithoutArrivalsTest : public ButtonsTest {
-protected:
+ protected:
   ButtonsWithoutArrivalsTest() { ConsoleBeforeEntry = true; }
 };
 

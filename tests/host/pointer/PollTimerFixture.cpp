@@ -101,8 +101,8 @@ std::vector<Sim::PIXEL> PollTimerTest::ReadCells(UINTN First, UINTN Cells) {
 
 // Compared on all four bytes.
 bool PollTimerTest::CellsShow(UINTN First, UINTN Cells, const std::vector<Sim::PIXEL> &Before, std::string *Why) {
-  return Gop.CompareRect(CellX(First), CellY(First), (UINT32)(Cells * Private->CellWidth),
-                         (UINT32)Private->CellHeight, Before.data(), 0, true, Why);
+  return Gop.CompareRect(CellX(First), CellY(First), (UINT32)(Cells * Private->CellWidth), (UINT32)Private->CellHeight,
+                         Before.data(), 0, true, Why);
 }
 
 // Compared on Blue, Green and Red.

@@ -28,7 +28,7 @@ struct QueuedKey {
 };
 
 class PollTimerTest : public DriverTest {
-protected:
+ protected:
   void BeforeEntry() override;
   void SetUp() override;
   void TearDown() override;

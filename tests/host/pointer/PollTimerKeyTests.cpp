@@ -129,15 +129,14 @@ TEST_P(ModifierCellTest, SendsTheMakeCodeWithoutHighlight) {
   EXPECT_FALSE(Private->HighlightShown);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cells, ModifierCellTest,
-                         ::testing::Values(ModifierCase{"full_shift", LAYOUT_FULL, 36, 0x2A, EFI_LEFT_SHIFT_PRESSED},
-                                           ModifierCase{"full_ctrl", LAYOUT_FULL, 52, 0x1D, EFI_RIGHT_CONTROL_PRESSED},
-                                           ModifierCase{"full_alt", LAYOUT_FULL, 53, 0x38, EFI_RIGHT_ALT_PRESSED},
-                                           ModifierCase{"compact_shift", LAYOUT_COMPACT, 38, 0x2A,
-                                                        EFI_LEFT_SHIFT_PRESSED},
-                                           ModifierCase{"main_block_shift", LAYOUT_MAIN_BLOCK, 49, 0x2A,
-                                                        EFI_LEFT_SHIFT_PRESSED}),
-                         [](const ::testing::TestParamInfo<ModifierCase> &Info) { return Info.param.Name; });
+INSTANTIATE_TEST_SUITE_P(
+    Cells, ModifierCellTest,
+    ::testing::Values(ModifierCase{"full_shift", LAYOUT_FULL, 36, 0x2A, EFI_LEFT_SHIFT_PRESSED},
+                      ModifierCase{"full_ctrl", LAYOUT_FULL, 52, 0x1D, EFI_RIGHT_CONTROL_PRESSED},
+                      ModifierCase{"full_alt", LAYOUT_FULL, 53, 0x38, EFI_RIGHT_ALT_PRESSED},
+                      ModifierCase{"compact_shift", LAYOUT_COMPACT, 38, 0x2A, EFI_LEFT_SHIFT_PRESSED},
+                      ModifierCase{"main_block_shift", LAYOUT_MAIN_BLOCK, 49, 0x2A, EFI_LEFT_SHIFT_PRESSED}),
+    [](const ::testing::TestParamInfo<ModifierCase> &Info) { return Info.param.Name; });
 
 // The CapsLock cell toggles CapsLock and queues its key.
 TEST_F(PollTimerTest, CapsLockCellTogglesAndQueues) {

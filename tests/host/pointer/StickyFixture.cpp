@@ -25,8 +25,7 @@ std::string At(UINTN X, UINTN Y) { return "(" + std::to_string(X) + "," + std::t
 
 EFI_STATUS EFIAPI StickyTest::SpyBlt(EFI_GRAPHICS_OUTPUT_PROTOCOL *This, EFI_GRAPHICS_OUTPUT_BLT_PIXEL *BltBuffer,
                                      EFI_GRAPHICS_OUTPUT_BLT_OPERATION BltOperation, UINTN SourceX, UINTN SourceY,
-                                     UINTN DestinationX, UINTN DestinationY, UINTN Width, UINTN Height,
-                                     UINTN Delta) {
+                                     UINTN DestinationX, UINTN DestinationY, UINTN Width, UINTN Height, UINTN Delta) {
   StickyTest *Self = gSpyOwner;
   SEEN_BLT Blt{BltOperation, DestinationX, DestinationY, Width, Height, BltBuffer, LiveShift(), {}};
   if (BltOperation == EfiBltVideoToBltBuffer) {
@@ -81,8 +80,7 @@ EFI_STATUS StickyTest::ReadKey(EFI_KEY_DATA *Key) {
 }
 
 std::string StickyTest::CellDiff(UINTN X, UINTN Y, const KEY_CAP_IMAGE *Picture, bool Pressed) {
-  std::string Why =
-      PixelsDiff(Gop.ReadRect((UINT32)X, (UINT32)Y, KEY_CELL_WIDTH, KEY_CELL_HEIGHT), Picture, Pressed);
+  std::string Why = PixelsDiff(Gop.ReadRect((UINT32)X, (UINT32)Y, KEY_CELL_WIDTH, KEY_CELL_HEIGHT), Picture, Pressed);
   return Why.empty() ? Why : "cell at " + At(X, Y) + ": " + Why;
 }
 
@@ -94,8 +92,8 @@ std::string StickyTest::PixelsDiff(const std::vector<Sim::PIXEL> &Cell, const KE
     for (UINTN Column = 0; Column < KEY_CELL_WIDTH; Column++) {
       bool Frame = Row < 2 || Row >= KEY_CELL_HEIGHT - 2 || Column < 2 || Column >= KEY_CELL_WIDTH - 2;
       bool Centre = Row >= 4 && Row < KEY_CELL_HEIGHT - 4 && Column >= 4 && Column < KEY_CELL_WIDTH - 4;
-      Sim::PIXEL Want = Frame    ? KEY_BORDER_COLOR
-                        : Centre ? Picture[Row * KEY_PICTURE_WIDTH + Column]
+      Sim::PIXEL Want = Frame     ? KEY_BORDER_COLOR
+                        : Centre  ? Picture[Row * KEY_PICTURE_WIDTH + Column]
                         : Pressed ? KEY_LEGEND_COLOR
                                   : KEY_FACE_COLOR;
       const Sim::PIXEL &Got = Cell[Row * KEY_CELL_WIDTH + Column];
@@ -121,7 +119,7 @@ std::string StickyTest::LettersDiff(bool Upper) {
 std::string StickyTest::ImageDiff() {
   std::string Why;
   if (!Gop.CompareRect((UINT32)Private->KeyboardX, (UINT32)Private->KeyboardY, (UINT32)Private->KeyboardWidth,
-                        (UINT32)Private->KeyboardHeight, Private->KeyboardImage, 0, false, &Why)) {
+                       (UINT32)Private->KeyboardHeight, Private->KeyboardImage, 0, false, &Why)) {
     return "KeyboardImage differs from the screen: " + Why;
   }
   return "";

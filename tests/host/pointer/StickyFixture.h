@@ -25,17 +25,17 @@ constexpr UINT64 kTenthSecond = kSecond / 10;
 // One write of the screen or read of it, seen by the spy before it happens.
 struct SEEN_BLT {
   EFI_GRAPHICS_OUTPUT_BLT_OPERATION Operation;
-  UINTN X;                           // destination, or source of a read
+  UINTN X;  // destination, or source of a read
   UINTN Y;
   UINTN Width;
   UINTN Height;
   EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Buffer;
-  UINT32 LiveShift;                  // the live KeyShiftState at the call
-  std::vector<Sim::PIXEL> Pixels;    // what a one-cell write puts on the screen
+  UINT32 LiveShift;                // the live KeyShiftState at the call
+  std::vector<Sim::PIXEL> Pixels;  // what a one-cell write puts on the screen
 };
 
 class StickyTest : public DriverTest {
-protected:
+ protected:
   void BeforeEntry() override;
   void TearDown() override;
 
@@ -87,7 +87,7 @@ protected:
   std::vector<SEEN_BLT> Seen;
   std::function<void(const SEEN_BLT &)> OnBlt;
 
-private:
+ private:
   static EFI_STATUS EFIAPI SpyBlt(EFI_GRAPHICS_OUTPUT_PROTOCOL *This, EFI_GRAPHICS_OUTPUT_BLT_PIXEL *BltBuffer,
                                   EFI_GRAPHICS_OUTPUT_BLT_OPERATION BltOperation, UINTN SourceX, UINTN SourceY,
                                   UINTN DestinationX, UINTN DestinationY, UINTN Width, UINTN Height, UINTN Delta);

@@ -16,7 +16,7 @@ constexpr UINTN kCapsLockCell = 24;
 void Tap(UINT8 MakeCode) { SubmitScanCode(MakeCode); }
 
 class ModifierTest : public StickyTest, public ::testing::WithParamInterface<MODIFIER_CASE> {
-protected:
+ protected:
   Sim::TimerInfo Timer() const { return Sim::GetTimer(mVirtualConIn.*GetParam().Timer); }
   std::string ModifierDiff(bool Latched) {
     const MODIFIER_CASE &M = GetParam();
@@ -233,8 +233,8 @@ TEST_F(StickyTest, OneReadReleasesShiftThenCtrlThenAlt) {
   EXPECT_EQ(CellDiff(kCtrlCell, mCtrlKeyImage, false), "");
   EXPECT_EQ(CellDiff(kAltCell, mAltKeyImage, false), "");
   EXPECT_EQ(ImageDiff(), "");
-  for (EFI_EVENT Timer : {mVirtualConIn.ShiftReleaseTimer, mVirtualConIn.CtrlReleaseTimer,
-                          mVirtualConIn.AltReleaseTimer}) {
+  for (EFI_EVENT Timer :
+       {mVirtualConIn.ShiftReleaseTimer, mVirtualConIn.CtrlReleaseTimer, mVirtualConIn.AltReleaseTimer}) {
     EXPECT_FALSE(Sim::GetTimer(Timer).Armed);
   }
 }
@@ -332,8 +332,7 @@ TEST_F(StickyTest, SetStateRedrawsCapsLockOnlyWhenItChanges) {
     EFI_KEY_TOGGLE_STATE Request = Step.Request;
     ASSERT_EQ(mVirtualConIn.TextInEx.SetState(&mVirtualConIn.TextInEx, &Request), EFI_SUCCESS);
     EXPECT_EQ((LiveToggle() & EFI_CAPS_LOCK_ACTIVE) != 0, Step.CapsLockOn);
-    EXPECT_EQ(CellDiff(kCapsLockCell, Step.CapsLockOn ? mCapsLockOnKeyImage : mCapsLockKeyImage, Step.CapsLockOn),
-              "");
+    EXPECT_EQ(CellDiff(kCapsLockCell, Step.CapsLockOn ? mCapsLockOnKeyImage : mCapsLockKeyImage, Step.CapsLockOn), "");
     if (Step.Drawn) {
       EXPECT_EQ(DrawSequence(), "HBS") << "one redraw with the cursor off the screen";
       EXPECT_EQ(LettersDiff(Step.CapsLockOn), "");
@@ -396,7 +395,7 @@ INSTANTIATE_TEST_SUITE_P(Letters, FailedGlyphTest, ::testing::ValuesIn(kFailedLe
 // Situations in which the console input has no keyboard on the screen.
 enum NO_SCREEN { NoKeyboardContext, InitializeFailed, NeverShown, ShownAndHidden };
 class NoScreenTest : public StickyTest, public ::testing::WithParamInterface<NO_SCREEN> {
-protected:
+ protected:
   void TearDown() override {
     if (GetParam() == NoKeyboardContext) {
       UninstallVirtualConIn();
@@ -416,9 +415,7 @@ TEST_P(NoScreenTest, TapsAndReleasesDrawNothingButTheStateComesBack) {
       ASSERT_EQ(Osk->InitializeKeyboard(Osk), EFI_NOT_FOUND);
       ASSERT_EQ(mVirtualConIn.Keyboard, Private);
       break;
-    case NeverShown:
-      ASSERT_EQ(Osk->InitializeKeyboard(Osk), EFI_SUCCESS);
-      break;
+    case NeverShown: ASSERT_EQ(Osk->InitializeKeyboard(Osk), EFI_SUCCESS); break;
     case ShownAndHidden:
       ShowLayout(LAYOUT_FULL);
       ASSERT_EQ(Osk->HideKeyboard(Osk), EFI_SUCCESS);
@@ -546,8 +543,8 @@ TEST_F(StickyTest, ShiftAndCapsLockRedrawsTakeTheWholeKeyboardIntoItsImage) {
   const Sim::PIXEL Mark = Sim::MakePixel(0x10, 0x20, 0x30);
   const UINTN MarkX = CellX(0) + 12;
   const UINTN MarkY = CellY(0) + 12;
-  const Sim::PIXEL *Imaged = &Private->KeyboardImage[(MarkY - Private->KeyboardY) * Private->KeyboardWidth +
-                                                     (MarkX - Private->KeyboardX)];
+  const Sim::PIXEL *Imaged =
+      &Private->KeyboardImage[(MarkY - Private->KeyboardY) * Private->KeyboardWidth + (MarkX - Private->KeyboardX)];
   struct {
     UINT8 MakeCode;
     bool Captures;

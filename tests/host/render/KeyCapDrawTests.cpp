@@ -8,7 +8,7 @@ namespace {
 constexpr UINTN kCell = 13;  // row 1, column 1 of the 12x5 grid
 
 class KeyCapDrawTest : public RenderTest {
-protected:
+ protected:
   void SetUp() override {
     RenderTest::SetUp();
     Initialize();
@@ -75,7 +75,8 @@ TEST_F(KeyCapDrawTest, ShortAndTallPicturesDrawnLike38Rows) {
     SCOPED_TRACE(Height);
     Pixels Picture = PatternPicture(Height);
     Gop.ClearBltLog();
-    DrawAndExpect(kCell, {Picture.data(), 0x3E, 0, 0}, Picture.data(), false, ExpectedCell(Picture.data(), 0x3E, false));
+    DrawAndExpect(kCell, {Picture.data(), 0x3E, 0, 0}, Picture.data(), false,
+                  ExpectedCell(Picture.data(), 0x3E, false));
   }
   Gop.ClearBltLog();
   DrawAndExpect(kCell, {mF4KeyImage, 0x3E, 0, 0}, mF4KeyImage, false, ExpectedCell(mF4KeyImage, 0x3E, false));
@@ -89,7 +90,8 @@ TEST_F(KeyCapDrawTest, ShortAndTallPicturesDrawnLike38Rows) {
 // A cell with a Character is read with the legend size.
 TEST_F(KeyCapDrawTest, LegendCellReadWithLegendSize) {
   Pixels Legend = PatternPicture(kCellH, false, false, 3);
-  DrawAndExpect(kCell, {mLetterQKeyImage, 0x10, 'Q', 0}, Legend.data(), false, ExpectedCell(Legend.data(), 0x10, false));
+  DrawAndExpect(kCell, {mLetterQKeyImage, 0x10, 'Q', 0}, Legend.data(), false,
+                ExpectedCell(Legend.data(), 0x10, false));
 }
 
 // The two-cell Enter: drawn once from the wide picture at the first cell of
@@ -298,8 +300,8 @@ TEST_P(FullDrawTest, EveryCellAsItsRecordAsks) {
   for (UINTN Index = 0; Index < Layout.Columns * Layout.Rows; Index++) {
     SCOPED_TRACE("cell " + std::to_string(Index));
     const KEY_MAP_ENTRY &Entry = Layout.Table[Index];
-    bool LeftEnter = Entry.MakeCode == 0x1C && Index + 1 < Layout.Columns * Layout.Rows &&
-                     Layout.Table[Index + 1].MakeCode == 0x1C;
+    bool LeftEnter =
+        Entry.MakeCode == 0x1C && Index + 1 < Layout.Columns * Layout.Rows && Layout.Table[Index + 1].MakeCode == 0x1C;
     bool RightEnter = Entry.MakeCode == 0x1C && Index > 0 && Layout.Table[Index - 1].MakeCode == 0x1C;
     Pixels Expected;
     if (LeftEnter || RightEnter) {

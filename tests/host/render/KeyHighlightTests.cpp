@@ -9,7 +9,7 @@
 namespace {
 
 class HighlightTest : public RenderTest {
-protected:
+ protected:
   void SetUp() override {
     RenderTest::SetUp();
     Initialize();
@@ -46,7 +46,7 @@ Pixels Inverted(const Pixels &Screen, UINTN ScreenWidth, UINTN X, UINTN Y, UINTN
   for (UINTN Row = Y; Row < Y + Height; Row++) {
     for (UINTN Column = X; Column < X + Width; Column++) {
       PIXEL &P = Out[Row * ScreenWidth + Column];
-      const PIXEL &To = Sim::SameRgb(P, KEY_FACE_COLOR) ? KEY_HIGHLIGHT_COLOR
+      const PIXEL &To = Sim::SameRgb(P, KEY_FACE_COLOR)     ? KEY_HIGHLIGHT_COLOR
                         : Sim::SameRgb(P, KEY_LEGEND_COLOR) ? KEY_FACE_COLOR
                                                             : P;
       P = Sim::MakePixel(To.Blue, To.Green, To.Red, P.Reserved);
@@ -65,16 +65,13 @@ struct WideCase {
 void PrintTo(const WideCase &Case, std::ostream *Out) { *Out << Case.Name; }
 
 const WideCase kWide[] = {
-    {"full_space_left", 0, 49, 49, 3},      {"full_space_middle", 0, 50, 49, 3},
-    {"full_space_right", 0, 51, 49, 3},     {"full_enter_left", 0, 34, 34, 2},
-    {"full_enter_right", 0, 35, 34, 2},     {"full_letter", 0, 13, 13, 1},
-    {"full_toggle", 0, 48, 48, 1},          {"full_f1_first_cell", 0, 0, 0, 1},
-    {"numpad_backspace_first", 1, 0, 0, 3}, {"numpad_backspace_last", 1, 2, 0, 3},
-    {"numpad_enter", 1, 19, 18, 2},         {"numpad_last_cell_divide", 1, 3, 3, 1},
-    {"main_block_space", 3, 51, 50, 2},     {"symbols_space", 4, 38, 37, 3},
-    {"symbols_semicolon", 4, 25, 25, 1},    {"symbols_colon", 4, 26, 26, 1},
-    {"symbols_question", 4, 43, 43, 1},     {"symbols_slash", 4, 44, 44, 1},
-    {"symbols_toggle", 4, 36, 36, 1},       {"symbols_last_cell", 4, 47, 47, 1},
+    {"full_space_left", 0, 49, 49, 3},     {"full_space_middle", 0, 50, 49, 3}, {"full_space_right", 0, 51, 49, 3},
+    {"full_enter_left", 0, 34, 34, 2},     {"full_enter_right", 0, 35, 34, 2},  {"full_letter", 0, 13, 13, 1},
+    {"full_toggle", 0, 48, 48, 1},         {"full_f1_first_cell", 0, 0, 0, 1},  {"numpad_backspace_first", 1, 0, 0, 3},
+    {"numpad_backspace_last", 1, 2, 0, 3}, {"numpad_enter", 1, 19, 18, 2},      {"numpad_last_cell_divide", 1, 3, 3, 1},
+    {"main_block_space", 3, 51, 50, 2},    {"symbols_space", 4, 38, 37, 3},     {"symbols_semicolon", 4, 25, 25, 1},
+    {"symbols_colon", 4, 26, 26, 1},       {"symbols_question", 4, 43, 43, 1},  {"symbols_slash", 4, 44, 44, 1},
+    {"symbols_toggle", 4, 36, 36, 1},      {"symbols_last_cell", 4, 47, 47, 1},
 };
 
 class WideTest : public HighlightTest, public ::testing::WithParamInterface<WideCase> {};

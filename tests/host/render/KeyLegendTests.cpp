@@ -10,7 +10,7 @@ namespace {
 constexpr UINTN kCell = 13;
 
 class KeyLegendTest : public RenderTest {
-protected:
+ protected:
   void SetUp() override {
     RenderTest::SetUp();
     Initialize();
@@ -115,8 +115,8 @@ TEST_F(KeyLegendTest, FailedAndWarnedGlyphs) {
     const char *Name;
     Sim::GlyphSetting Setting;
     bool Composed;
-  } Cases[] = {{"error", Failed, false}, {"no image", NoImage, false}, {"empty image", Empty, false},
-               {"warning", Warned, true}};
+  } Cases[] = {
+      {"error", Failed, false}, {"no image", NoImage, false}, {"empty image", Empty, false}, {"warning", Warned, true}};
   for (const Case &C : Cases) {
     SCOPED_TRACE(C.Name);
     Font.SetGlyph(u'1', C.Setting);
@@ -247,12 +247,12 @@ TEST_F(KeyLegendTest, LetterRecords) {
   EXPECT_EQ(Record.Index, kCell);
   EXPECT_EQ(Record.X, CellX(kCell));
   EXPECT_EQ(Record.Y, CellY(kCell));
-  EXPECT_EQ(DiffPixels(Pixels(Record.UpperImage, Record.UpperImage + kCellW * kCellH), ExpectedLegend(Font, u'Q'),
-                       kCellW),
-            "");
-  EXPECT_EQ(DiffPixels(Pixels(Record.LowerImage, Record.LowerImage + kCellW * kCellH), ExpectedLegend(Font, u'q'),
-                       kCellW),
-            "");
+  EXPECT_EQ(
+      DiffPixels(Pixels(Record.UpperImage, Record.UpperImage + kCellW * kCellH), ExpectedLegend(Font, u'Q'), kCellW),
+      "");
+  EXPECT_EQ(
+      DiffPixels(Pixels(Record.LowerImage, Record.LowerImage + kCellW * kCellH), ExpectedLegend(Font, u'q'), kCellW),
+      "");
 
   Font.FailGlyph(u'w');
   EXPECT_FALSE(Compose(kCell + 1, {mLetterWKeyImage, 0x11, 'W', 0}));
@@ -329,8 +329,8 @@ TEST_F(RenderTest, LetterRecordsOfEachLayout) {
       CHAR16 Upper = kLayouts[C.Layout].Table[Letter.Index].Character;
       EXPECT_EQ(Letter.X, CellX(Letter.Index));
       EXPECT_EQ(Letter.Y, CellY(Letter.Index));
-      EXPECT_EQ(DiffPixels(Pixels(Letter.UpperImage, Letter.UpperImage + kCellW * kCellH),
-                           ExpectedLegend(Font, Upper), kCellW),
+      EXPECT_EQ(DiffPixels(Pixels(Letter.UpperImage, Letter.UpperImage + kCellW * kCellH), ExpectedLegend(Font, Upper),
+                           kCellW),
                 "")
           << "upper " << (char)Upper;
       EXPECT_EQ(DiffPixels(Pixels(Letter.LowerImage, Letter.LowerImage + kCellW * kCellH),

@@ -22,8 +22,8 @@ TEST_P(BuffersTest, SizesAndFreeForLayout) {
   EXPECT_EQ(Private->KeyboardHeight, Layout.Height);
   EXPECT_EQ(Private->LegendWidth, 32);
   EXPECT_EQ(Private->LegendHeight, 38);
-  for (VOID *Buffer : {(VOID *)Private->SavedBackground, (VOID *)Private->ScreenCapture,
-                       (VOID *)Private->KeyboardImage}) {
+  for (VOID *Buffer :
+       {(VOID *)Private->SavedBackground, (VOID *)Private->ScreenCapture, (VOID *)Private->KeyboardImage}) {
     EXPECT_EQ(BlockSize(Buffer), Layout.Width * Layout.Height * 4);
   }
   ASSERT_EQ(BlockSize(mCurrentKeyMap), Layout.Columns * Layout.Rows * 8);

@@ -4,7 +4,7 @@
 #include <sstream>
 
 const LayoutCase kLayouts[5] = {
-    {LAYOUT_FULL, 12, 5, 384, 190, mFullKeyMap},      {LAYOUT_NUMPAD, 4, 5, 128, 190, mNumPadKeyMap},
+    {LAYOUT_FULL, 12, 5, 384, 190, mFullKeyMap},       {LAYOUT_NUMPAD, 4, 5, 128, 190, mNumPadKeyMap},
     {LAYOUT_COMPACT, 10, 4, 320, 152, mCompactKeyMap}, {LAYOUT_MAIN_BLOCK, 13, 4, 416, 152, mMainBlockKeyMap},
     {LAYOUT_SYMBOLS, 12, 4, 384, 152, mSymbolsKeyMap},
 };
@@ -94,8 +94,8 @@ std::string DiffPixels(const Pixels &Actual, const Pixels &Expected, UINTN Width
   size_t Count = 0;
   std::ostringstream First;
   for (size_t Index = 0; Index < Actual.size(); Index++) {
-    bool Same = CompareReserved ? Sim::SamePixel(Actual[Index], Expected[Index])
-                                : Sim::SameRgb(Actual[Index], Expected[Index]);
+    bool Same =
+        CompareReserved ? Sim::SamePixel(Actual[Index], Expected[Index]) : Sim::SameRgb(Actual[Index], Expected[Index]);
     if (!Same) {
       if (Count == 0) {
         First << "first at column " << Index % Width << " row " << Index / Width << ": "

@@ -61,7 +61,7 @@ unsigned CallsFor(const char *Service, const EFI_GUID &Guid);
 Pixels PatternPicture(UINTN Height = kCellH, bool FaceLeft = false, bool FaceRight = false, UINT8 Seed = 0);
 
 class RenderTest : public DriverTest {
-protected:
+ protected:
   void BeforeEntry() override;
 
   // The driver's grid set to a layout before InitializeKeyboard builds the buffers.

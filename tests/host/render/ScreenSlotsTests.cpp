@@ -7,7 +7,7 @@ namespace {
 const PIXEL kWindow = Sim::MakePixel(0x10, 0x20, 0x30, 0x00);
 
 class SlotsTest : public RenderTest {
-protected:
+ protected:
   void SetUp() override {
     RenderTest::SetUp();
     Initialize();
@@ -30,8 +30,8 @@ protected:
   }
   void ExpectNoRefusedBlt() {
     for (const Sim::BltRecord &Blt : Gop.BltLog()) {
-      EXPECT_EQ(Blt.Status, EFI_SUCCESS) << Sim::BltOperationName(Blt.Operation) << " at " << Blt.DestinationX
-                                         << "," << Blt.DestinationY << " " << Blt.Width << "x" << Blt.Height;
+      EXPECT_EQ(Blt.Status, EFI_SUCCESS) << Sim::BltOperationName(Blt.Operation) << " at " << Blt.DestinationX << ","
+                                         << Blt.DestinationY << " " << Blt.Width << "x" << Blt.Height;
     }
   }
 };
@@ -210,8 +210,7 @@ TEST_F(SlotsTest, UpdateSavedBackgroundKeepsForeignDrawing) {
   Show();
   Pixels Saved(Private->SavedBackground, Private->SavedBackground + 384 * 190);
   EXPECT_FALSE(Osk->UpdateSavedBackground(Osk));
-  EXPECT_EQ(DiffPixels(Pixels(Private->SavedBackground, Private->SavedBackground + 384 * 190), Saved, 384, false),
-            "");
+  EXPECT_EQ(DiffPixels(Pixels(Private->SavedBackground, Private->SavedBackground + 384 * 190), Saved, 384, false), "");
 
   Gop.FillRect(200, 400, 100, 50, kWindow);  // 8 columns and 28 rows outside the keyboard
   EXPECT_TRUE(Osk->UpdateSavedBackground(Osk));
@@ -350,9 +349,9 @@ TEST_F(SlotsTest, ABlockIsClippedAndDrawnOnTheGraphicsOutputHandedIn) {
 
 struct EdgeCase {
   const char *Name;
-  UINT32 ScreenWidth;   // screen after the keyboard was placed
+  UINT32 ScreenWidth;  // screen after the keyboard was placed
   UINT32 ScreenHeight;
-  UINTN X;              // keyboard position (wrapping values lie left or above)
+  UINTN X;  // keyboard position (wrapping values lie left or above)
   UINTN Y;
 };
 
@@ -360,12 +359,9 @@ struct EdgeCase {
 // on the screen, through Blts of that part with rows of KeyboardWidth pixels.
 TEST_F(SlotsTest, ClippedAtEveryEdge) {
   const EdgeCase Cases[] = {
-      {"right edge", 500, 600, 208, 100},
-      {"bottom edge", 800, 450, 208, 372},
-      {"right and bottom", 500, 450, 208, 372},
-      {"left edge", 800, 600, (UINTN)0 - 40, 100},
-      {"top edge", 800, 600, 100, (UINTN)0 - 30},
-      {"top left corner", 800, 600, (UINTN)0 - 40, (UINTN)0 - 30},
+      {"right edge", 500, 600, 208, 100},           {"bottom edge", 800, 450, 208, 372},
+      {"right and bottom", 500, 450, 208, 372},     {"left edge", 800, 600, (UINTN)0 - 40, 100},
+      {"top edge", 800, 600, 100, (UINTN)0 - 30},   {"top left corner", 800, 600, (UINTN)0 - 40, (UINTN)0 - 30},
       {"wholly off the screen", 150, 90, 208, 100},
   };
   // The keyboard as drawn wholly on the screen: what every clipped show must
@@ -411,8 +407,8 @@ TEST_F(SlotsTest, ClippedAtEveryEdge) {
     if (VisibleW && VisibleH) {
       // The visible part of every cell, those cut by an edge included, is drawn.
       Pixels Visible = Block(Reference.data(), 384, SkipX, SkipY, VisibleW, VisibleH);
-      EXPECT_EQ(DiffPixels(Gop.ReadRect((UINT32)ScreenX, (UINT32)ScreenY, (UINT32)VisibleW, (UINT32)VisibleH),
-                           Visible, VisibleW, false),
+      EXPECT_EQ(DiffPixels(Gop.ReadRect((UINT32)ScreenX, (UINT32)ScreenY, (UINT32)VisibleW, (UINT32)VisibleH), Visible,
+                           VisibleW, false),
                 "");
       // Nothing drawn over it: the part off the screen, never captured, is
       // no change.

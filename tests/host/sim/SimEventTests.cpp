@@ -39,7 +39,7 @@ VOID EFIAPI RecordNotify(EFI_EVENT Event, VOID *Context) {
 }
 
 class SimEventTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     Sim::Reset();
     gRuns.clear();

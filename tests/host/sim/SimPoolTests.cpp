@@ -11,7 +11,7 @@
 namespace {
 
 class SimPoolTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     Sim::Reset();
     Bs = Sim::BootServices();

@@ -19,7 +19,7 @@ unsigned gArrivals;
 VOID EFIAPI CountArrival(EFI_EVENT, VOID *) { gArrivals++; }
 
 class SimProtocolDbTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     Sim::Reset();
     Bs = Sim::BootServices();
@@ -111,8 +111,7 @@ VOID *gAlphaRegistration;
 VOID EFIAPI CheckBothArrived(EFI_EVENT, VOID *) {
   EFI_HANDLE Handle = nullptr;
   UINTN Size = sizeof(Handle);
-  if (Sim::BootServices()->LocateHandle(ByRegisterNotify, nullptr, gAlphaRegistration, &Size, &Handle) ==
-      EFI_SUCCESS) {
+  if (Sim::BootServices()->LocateHandle(ByRegisterNotify, nullptr, gAlphaRegistration, &Size, &Handle) == EFI_SUCCESS) {
     gBetaSeenWithAlpha = Sim::HasProtocol(Handle, &kBeta);
   }
 }

@@ -26,7 +26,7 @@ bool Same(const std::vector<PIXEL> &A, const std::vector<PIXEL> &B) {
 }
 
 class SimDevices : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override { Sim::Reset(); }
 };
 
@@ -108,8 +108,7 @@ TEST_F(SimDevices, BltNullBufferAndUnknownOperationAreRefused) {
   EXPECT_EQ(EFI_INVALID_PARAMETER, G->Blt(G, NULL, EfiBltVideoFill, 0, 0, 0, 0, 4, 4, 0));
   EXPECT_EQ(EFI_INVALID_PARAMETER, G->Blt(G, NULL, EfiBltBufferToVideo, 0, 0, 0, 0, 4, 4, 0));
   PIXEL Color = kRed;
-  EXPECT_EQ(EFI_INVALID_PARAMETER,
-            G->Blt(G, &Color, EfiGraphicsOutputBltOperationMax, 0, 0, 0, 0, 1, 1, 0));
+  EXPECT_EQ(EFI_INVALID_PARAMETER, G->Blt(G, &Color, EfiGraphicsOutputBltOperationMax, 0, 0, 0, 0, 1, 1, 0));
   EXPECT_TRUE(Same(Gop.Snapshot(), Before));
 }
 
@@ -121,8 +120,8 @@ TEST_F(SimDevices, BltFillWritesExactlyTheRectangle) {
   EXPECT_EQ(30u * 5u, Gop.CountPixels(0, 0, 800, 600, Color, true));
   EXPECT_EQ(30u * 5u, Gop.CountPixels(10, 20, 30, 5, Color, true));
   // The neighbours keep the pattern.
-  for (auto P : {std::make_pair(9u, 20u), std::make_pair(40u, 20u), std::make_pair(10u, 19u),
-                 std::make_pair(10u, 25u)}) {
+  for (auto P :
+       {std::make_pair(9u, 20u), std::make_pair(40u, 20u), std::make_pair(10u, 19u), std::make_pair(10u, 25u)}) {
     EXPECT_TRUE(Sim::SamePixel(Sim::GraphicsOutput::PatternPixel(P.first, P.second), Gop.GetPixel(P.first, P.second)))
         << P.first << "," << P.second;
   }
@@ -164,7 +163,8 @@ TEST_F(SimDevices, BltVideoToBufferHonoursDestinationOffsetAndDelta) {
     for (UINT32 X = 0; X < BufW; X++) {
       bool Inside = X >= 3 && X < 8 && Y >= 2 && Y < 6;
       PIXEL Want = Inside ? Sim::GraphicsOutput::PatternPixel(300 + X - 3, 400 + Y - 2) : kSentinel;
-      EXPECT_TRUE(Sim::SamePixel(Want, Buffer[Y * BufW + X])) << X << "," << Y << ": " << Sim::PixelText(Buffer[Y * BufW + X]);
+      EXPECT_TRUE(Sim::SamePixel(Want, Buffer[Y * BufW + X]))
+          << X << "," << Y << ": " << Sim::PixelText(Buffer[Y * BufW + X]);
     }
   }
   // Delta 0 with a destination offset: rows of Width pixels.
@@ -501,8 +501,12 @@ TEST_F(SimDevices, PointerRecordsArgumentsAndCursorSwitch) {
   EXPECT_EQ(600u, Range.Bottom);
   ASSERT_TRUE(Pointer.ButtonRectsSet(Got));
   EXPECT_EQ(0, std::memcmp(Rects, Got, sizeof(Got)));
-  std::vector<std::string> Want = {"HideCursor",         "HideCursor",          "ShowCursor",
-                                   "SetZone(1,2,3,4)",   "SetRange(0,0,800,600)", "SetPointerMode(5)",
+  std::vector<std::string> Want = {"HideCursor",
+                                   "HideCursor",
+                                   "ShowCursor",
+                                   "SetZone(1,2,3,4)",
+                                   "SetRange(0,0,800,600)",
+                                   "SetPointerMode(5)",
                                    "SetButtonRects(10,30,20,40;10,30,20,40;50,70,60,80)"};
   EXPECT_EQ(Want, Pointer.Trace());
   EXPECT_FALSE(Pointer.Calls()[1].CursorShown);
@@ -515,8 +519,7 @@ TEST_F(SimDevices, PointerForbiddenSlotsFailTheTest) {
   struct {
     unsigned Slot;
     POINTER_DEVICE_UNUSED Member;
-  } const Slots[] = {{0, P->Reserved0}, {1, P->Reserved1}, {3, P->Reserved3}, {7, P->Reserved7},
-                     {10, P->Reserved10}};
+  } const Slots[] = {{0, P->Reserved0}, {1, P->Reserved1}, {3, P->Reserved3}, {7, P->Reserved7}, {10, P->Reserved10}};
   for (const auto &S : Slots) {
     SCOPED_TRACE(S.Slot);
     ASSERT_NE(nullptr, S.Member);

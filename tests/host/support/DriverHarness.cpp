@@ -27,9 +27,7 @@ DriverLoad LoadDriver() {
   return RunDriverEntry();
 }
 
-void AttachDriverToSim() {
-  SetUefiGlobals(Sim::ImageHandle(), Sim::SystemTable());
-}
+void AttachDriverToSim() { SetUefiGlobals(Sim::ImageHandle(), Sim::SystemTable()); }
 
 void DriverTest::SetUp() {
   ResetFirmwareAndDriver();

@@ -37,7 +37,7 @@ void AttachDriverToSim();
 // devices that must exist before the entry); TearDown checks that the test
 // left the pool intact and the TPL back at TPL_APPLICATION.
 class DriverTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override;
   void TearDown() override;
   virtual void BeforeEntry() {}

@@ -14,10 +14,10 @@ namespace {
 // then of the position, or a read of the position alone (Expected -1).
 struct STEP {
   enum { Report, Read, Position } Kind;
-  BOOLEAN Down;         // Report
-  UINT32 X;             // Report: the position; Read, Position: the expected one
+  BOOLEAN Down;  // Report
+  UINT32 X;      // Report: the position; Read, Position: the expected one
   UINT32 Y;
-  UINT32 Expected;      // Read: the event code
+  UINT32 Expected;  // Read: the event code
 };
 
 STEP Down(UINT32 X, UINT32 Y) { return {STEP::Report, TRUE, X, Y, 0}; }
@@ -39,21 +39,19 @@ std::vector<SCRIPT> Scripts() {
   std::vector<SCRIPT> Cases = {
       {"NothingHappened", {Read(kNone, 0, 0), Up(10, 20), Read(kNone, 10, 20)}},
       {"PressHeldThenReleased",
-       {Down(10, 20), Read(kPressed, 10, 20), Read(kPressed, 10, 20), Down(30, 40), Read(kPressed, 30, 40),
-        Up(50, 60), Read(kReleased, 50, 60), Read(kNone, 50, 60)}},
+       {Down(10, 20), Read(kPressed, 10, 20), Read(kPressed, 10, 20), Down(30, 40), Read(kPressed, 30, 40), Up(50, 60),
+        Read(kReleased, 50, 60), Read(kNone, 50, 60)}},
       {"PressAndReleaseBetweenReadsIsOneClick",
        {Down(5, 6), Up(7, 8), Up(9, 9), Read(kClicked, 7, 8), Read(kNone, 9, 9)}},
       {"RepeatedReportsAreNoNewEvents",
        {Down(1, 1), Down(1, 1), Down(2, 2), Read(kPressed, 1, 1), Up(3, 3), Up(3, 3), Read(kReleased, 3, 3),
         Read(kNone, 3, 3)}},
       {"ClickThenPressedAgain",
-       {Down(1, 1), Up(1, 1), Down(4, 4), Read(kClicked, 1, 1), Read(kPressed, 4, 4), Up(5, 5),
-        Read(kReleased, 5, 5)}},
+       {Down(1, 1), Up(1, 1), Down(4, 4), Read(kClicked, 1, 1), Read(kPressed, 4, 4), Up(5, 5), Read(kReleased, 5, 5)}},
       {"ReleaseAndNewPressBetweenReads",
        {Down(1, 1), Read(kPressed, 1, 1), Up(2, 2), Down(3, 3), Read(kReleased, 2, 2), Read(kPressed, 3, 3)}},
       {"TwoClicksBetweenReadsAreTwoClicks",
-       {Down(1, 1), Up(1, 1), Down(8, 8), Up(8, 8), Read(kClicked, 1, 1), Read(kClicked, 8, 8),
-        Read(kNone, 8, 8)}},
+       {Down(1, 1), Up(1, 1), Down(8, 8), Up(8, 8), Read(kClicked, 1, 1), Read(kClicked, 8, 8), Read(kNone, 8, 8)}},
       // The place of an event goes with that read; a position read alone
       // after it gives where the pointer is now.
       {"EventPlaceIsToldOnce",
