@@ -7,6 +7,7 @@ PACKAGES=(
   clang lld llvm cmake make g++ g++-multilib googletest python3   # host tests and the IA32 images
   ovmf-ia32 qemu-system-x86 mtools dosfstools                       # the real-firmware rig
   netpbm                                                            # screenshots to PNG
+  libclang-rt-14-dev                                                # the fuzzer: libFuzzer and the sanitizers for i386
 )
 
 missing=()
