@@ -14,6 +14,7 @@
 #
 # Usage: tools/fuzz.sh SECONDS [JOBS]   fuzz for SECONDS (JOBS processes at once, default 1)
 #        tools/fuzz.sh replay FILE...   run inputs once, printing every step
+#        tools/fuzz.sh coverage         the driver's line coverage by the seeds and the kept inputs
 set -uo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -45,6 +46,24 @@ if [ "$1" = replay ]; then
   FUZZ_TRACE=1 exec "$FUZZER" "$@"
 fi
 
+if [ "$1" = coverage ]; then
+  COVERAGE="$ROOT/build/fuzz-coverage"
+  mkdir -p "$COVERAGE" "$BUILD/corpus"
+  if ! { cmake -S "$ROOT/tests/fuzz" -B "$COVERAGE" -DCMAKE_CXX_COMPILER=clang++ -DFUZZ_COVERAGE=ON &&
+    cmake --build "$COVERAGE" -j "$(nproc)"; } >"$COVERAGE/build.log" 2>&1; then
+    cat "$COVERAGE/build.log"
+    exit 1
+  fi
+  rm -f "$COVERAGE"/*.profraw
+  LLVM_PROFILE_FILE="$COVERAGE/%p.profraw" "$COVERAGE/osk_fuzzer" -runs=0 -detect_leaks=0 \
+    "$ROOT/tests/fuzz/corpus" "$BUILD/corpus" >"$COVERAGE/replay.log" 2>&1 || { tail -20 "$COVERAGE/replay.log"; exit 1; }
+  llvm-profdata merge -o "$COVERAGE/fuzz.profdata" "$COVERAGE"/*.profraw
+  # The pictures are built at compile time: no line of them runs.
+  llvm-cov report "$COVERAGE/osk_fuzzer" -instr-profile="$COVERAGE/fuzz.profdata" -ignore-filename-regex='render/pictures|Uefi.h' \
+    "$ROOT/core" "$ROOT/render" "$ROOT/conin" "$ROOT/pointer" "$ROOT/platform/uefi"
+  exit
+fi
+
 SECONDS_TO_RUN=$1
 JOBS=${2:-1}
 case "$SECONDS_TO_RUN$JOBS" in
@@ -62,7 +81,7 @@ mkdir -p "$CORPUS" "$FINDINGS" "$RUN"
 before=$(ls "$FINDINGS" | wc -l)
 
 # New inputs go into the first corpus folder; the seeds stay as committed.
-OPTIONS=(-max_total_time="$SECONDS_TO_RUN" -timeout=30 -rss_limit_mb=4096 -max_len=4096
+OPTIONS=(-max_total_time="$SECONDS_TO_RUN" -timeout=30 -rss_limit_mb=4096 -max_len=4096 -len_control=10
   -detect_leaks=0 -print_final_stats=1 -artifact_prefix="$FINDINGS/" "$CORPUS" "$ROOT/tests/fuzz/corpus")
 echo "fuzzing for $SECONDS_TO_RUN s with $JOBS job(s) (logs: $RUN)"
 if [ "$JOBS" -gt 1 ]; then

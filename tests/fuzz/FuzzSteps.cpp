@@ -1,5 +1,5 @@
 // The libFuzzer entry: each input builds a fresh world (FuzzWorld.cpp) from
-// its first two bytes and then runs one step per operation byte, with the
+// its first three bytes and then runs one step per operation byte, with the
 // operation's arguments taken from the bytes after it. The steps call every
 // slot of ON_SCREEN_KEYBOARD_PROTOCOL and the console-input members, play
 // pointer events and time on the simulated firmware, install protocols,
@@ -28,7 +28,7 @@ const EFI_STATUS kFaultStatuses[] = {EFI_OUT_OF_RESOURCES, EFI_DEVICE_ERROR, EFI
 const char *const kFaultServices[] = {
     "AllocatePool",    "CreateEvent",   "SetTimer",          "InstallMultipleProtocolInterfaces",
     "UninstallMultipleProtocolInterfaces", "LocateProtocol", "LocateHandleBuffer", "LocateHandle",
-    "HandleProtocol",  "OpenProtocol",  "RegisterProtocolNotify", "ConnectController", "SignalEvent"};
+    "HandleProtocol",  "OpenProtocol",  "RegisterProtocolNotify", "ConnectController"};
 
 int mSignalInterface;
 
@@ -135,7 +135,7 @@ void RunNotify(unsigned Function, EFI_KEY_DATA *KeyData) {
   }
   gWorld.CallbackDepth++;
   UINT8 Action = gWorld.Notifies[Own].Action;
-  switch (Action % 8) {
+  switch (Action % 13) {
     case 1:
       UnregisterNotify((size_t)Own, (Action & 0x80) != 0);
       break;
@@ -172,6 +172,31 @@ void RunNotify(unsigned Function, EFI_KEY_DATA *KeyData) {
           UnregisterNotify(Index, false);
         }
       }
+      break;
+    // A platform that answers a key with the keyboard itself: Enter hides
+    // it, a key switches layouts, Esc stops it.
+    case 8:
+      gWorld.Step.MayDrawKeyboard = true;
+      gWorld.Osk->HideKeyboard(gWorld.Osk);
+      break;
+    case 9:
+      gWorld.Step.MayDrawKeyboard = true;
+      gWorld.Osk->ShowKeyboard(gWorld.Osk);
+      break;
+    case 10:
+      gWorld.Step.MayDrawKeyboard = true;
+      gWorld.Step.UnmodelledMerge = true;
+      gWorld.Osk->SetLayout(gWorld.Osk, (Action >> 4) % 6);
+      break;
+    case 11:
+      gWorld.Step.MayDrawKeyboard = true;
+      gWorld.Step.MayDrawButtons = true;
+      gWorld.Osk->KeyboardButtonAction(gWorld.Osk, (Action & 0x10) ? KEYBOARD_BUTTON_ACTION_SHOW
+                                                                    : KEYBOARD_BUTTON_ACTION_HIDE);
+      break;
+    case 12:
+      gWorld.Step.MayDrawKeyboard = true;
+      gWorld.Osk->StopKeyboard(gWorld.Osk);
       break;
     default:
       break;
@@ -301,12 +326,20 @@ void OpDrawButtons(FUZZ_INPUT &) {
 }
 
 void OpUpdateSavedBackground(FUZZ_INPUT &) {
-  bool Followed = gWorld.Model.Active && gWorld.Private->KeyboardVisible;
+  std::vector<Sim::PIXEL> Merged;
+  bool Expected = false;
+  bool Predicted = PredictMerge(Merged, &Expected);
   BOOLEAN Changed = gWorld.Osk->UpdateSavedBackground(gWorld.Osk);
   FUZZ_TRACE("UpdateSavedBackground = %u", Changed);
-  if (Followed && Changed) {
-    FuzzFault("UpdateSavedBackground found foreign drawing where only the keyboard was drawn");
+  if (!Predicted) {
+    gWorld.Step.UnmodelledMerge = true;
+    return;
   }
+  if ((Changed != FALSE) != Expected) {
+    FuzzFault("UpdateSavedBackground answered %u where the screen %s", Changed,
+              Expected ? "showed drawing of others over the keyboard" : "showed the keyboard alone");
+  }
+  TakeMerge(Merged);
 }
 
 void OpSetLayout(FUZZ_INPUT &In) {
@@ -314,8 +347,20 @@ void OpSetLayout(FUZZ_INPUT &In) {
   UINT8 Pick = In.Byte();
   UINTN Layout = Pick < 0xF0 ? Layouts[Pick % 8] : In.U32();
   gWorld.Step.MayDrawKeyboard = true;
+  gWorld.Step.LayoutModelled = true;
+  // A shown keyboard is merged, hidden and shown again: the merge is the
+  // model's when it could predict it.
+  std::vector<Sim::PIXEL> Merged;
+  bool Changed;
+  bool Merges = Layout != gWorld.Private->LayoutIndex && gWorld.Private->KeyboardVisible;
+  bool Predicted = Merges && PredictMerge(Merged, &Changed);
   EFI_STATUS Status = gWorld.Osk->SetLayout(gWorld.Osk, Layout);
   FUZZ_TRACE("SetLayout(%u) = %s", (unsigned)Layout, Sim::StatusName(Status).c_str());
+  if (Predicted) {
+    TakeMerge(Merged);
+  } else if (Merges) {
+    gWorld.Step.UnmodelledMerge = true;
+  }
   if (Status != EFI_SUCCESS) {
     FuzzFault("SetLayout answered %s", Sim::StatusName(Status).c_str());
   }
@@ -364,8 +409,18 @@ void OpSetKeyboardPosition(FUZZ_INPUT &In) {
       break;
   }
   gWorld.Step.MayDrawKeyboard = true;
+  bool Moves = P->KeyboardVisible && !(X == P->KeyboardX && Y == P->KeyboardY);
+  std::vector<Sim::PIXEL> Merged;
+  bool Changed;
+  bool Predicted = Moves && PredictMerge(Merged, &Changed);
   EFI_STATUS Status = gWorld.Osk->SetKeyboardPosition(gWorld.Osk, UseDefault, Y, X);
   FUZZ_TRACE("SetKeyboardPosition(%u, y %d, x %d) = %s", UseDefault, (int)Y, (int)X, Sim::StatusName(Status).c_str());
+  // A move that was refused merged nothing.
+  if (Status == EFI_SUCCESS && Predicted) {
+    TakeMerge(Merged);
+  } else if (Status == EFI_SUCCESS && Moves) {
+    gWorld.Step.UnmodelledMerge = true;
+  }
 }
 
 void OpGetKeyboardPosition(FUZZ_INPUT &In) {
@@ -834,26 +889,21 @@ void OpForeignDrawing(FUZZ_INPUT &In) {
 
   FUZZ_MODEL &Model = gWorld.Model;
   if (Model.Active && Model.Screen == Screen) {
-    // Beside the keyboard it is new background; over it, the model cannot
-    // say what a hide puts back.
+    // Beside the keyboard it is new background; over it, what a merge may
+    // take into the background later.
     FUZZ_RECT Keyboard = KeyboardRect();
     bool Over = false;
-    for (UINT32 Y = Rect.Y; Y < Rect.Y + Rect.Height && !Over; Y++) {
+    for (UINT32 Y = Rect.Y; Y < Rect.Y + Rect.Height; Y++) {
       for (UINT32 X = Rect.X; X < Rect.X + Rect.Width; X++) {
         if (RectHolds(Keyboard, X, Y)) {
           Over = true;
-          break;
+        } else {
+          Model.Background[(size_t)Y * ScreenWidth + X] = Color;
         }
       }
     }
     if (Over) {
-      gWorld.Step.ModelBroken = true;
-    } else {
-      for (UINT32 Y = Rect.Y; Y < Rect.Y + Rect.Height; Y++) {
-        for (UINT32 X = Rect.X; X < Rect.X + Rect.Width; X++) {
-          Model.Background[(size_t)Y * ScreenWidth + X] = Color;
-        }
-      }
+      Model.Foreign.push_back(Rect);
     }
   }
   ResyncShadows();
@@ -929,6 +979,11 @@ void OpGlyphSetting(FUZZ_INPUT &In) {
   }
 }
 
+void OpListener(FUZZ_INPUT &In) {
+  gWorld.ListenerAction = In.Byte();
+  FUZZ_TRACE("the keyboard listener acts: %u", gWorld.ListenerAction % 7);
+}
+
 void OpInterrupts(FUZZ_INPUT &In) {
   static const unsigned Every[] = {0, 1, 2, 3, 5, 8, 13, 50};
   gWorld.InterruptEvery = Every[In.Pick(8)];
@@ -999,6 +1054,9 @@ const OP_ENTRY kOps[] = {
     {"SubmitScanCode", OpSubmitScanCode},
     {"HideKeyboard", OpHide},
     {"SetLayout", OpSetLayout},
+    // Added later; at the end, so that the inputs kept so far mostly keep
+    // their meaning.
+    {"listener", OpListener},
 };
 constexpr unsigned kOpCount = sizeof(kOps) / sizeof(kOps[0]);
 
@@ -1034,7 +1092,11 @@ void InterruptHook(const char *Service) {
 void SimFailure(const std::string &Message) { FuzzFault("sim: %s", Message.c_str()); }
 
 // Prints how many steps the run made, for the summary of tools/fuzz.sh.
-void PrintSteps() { std::fprintf(stderr, "fuzz: %llu steps\n", gWorld.Steps); }
+void PrintSteps() {
+  std::fprintf(stderr, "fuzz: %llu steps\n", gWorld.Steps);
+  std::fprintf(stderr, "fuzz: the background model checked %llu hides and %llu merges\n", gWorld.ModelHides,
+               gWorld.ModelMerges);
+}
 
 }  // namespace
 
@@ -1052,7 +1114,10 @@ extern "C" int LLVMFuzzerInitialize(int *Argc, char ***Argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
   FUZZ_INPUT In(Data, Size);
-  CreateWorld(In);
+  if (!CreateWorld(In)) {
+    DestroyWorld();
+    return 0;
+  }
   gWorld.Hook->SetChange(HookChange);
   for (size_t Step = 0; Step < kStepsPerInput && !In.Done(); Step++) {
     const OP_ENTRY &Op = kOps[In.Byte() % kOpCount];

@@ -26,6 +26,8 @@ struct STEP_START {
   bool Visible;
   FUZZ_RECT Keyboard;
   EFI_GRAPHICS_OUTPUT_PROTOCOL *Gop;
+  std::vector<FUZZ_RECT> Buttons;  // a step may draw at the old places, then move them
+  UINTN Layout;
   unsigned StepsSinceWholeCheck;
 };
 STEP_START mStart;
@@ -193,11 +195,17 @@ bool RectInside(const FUZZ_RECT &Inner, const FUZZ_RECT &Outer) {
   return DX < Outer.Width && Inner.Width <= Outer.Width - DX && DY < Outer.Height && Inner.Height <= Outer.Height - DY;
 }
 
-// The two button rectangles at the places the context holds.
-void ButtonRects(std::vector<FUZZ_RECT> &Out) {
+// The two button rectangles at the places the context holds now.
+void CurrentButtonRects(std::vector<FUZZ_RECT> &Out) {
   ON_SCREEN_KEYBOARD_PRIVATE *P = gWorld.Private;
   Out.push_back(FUZZ_RECT{(UINT32)P->KeyboardButtonX, (UINT32)P->KeyboardButtonY, BUTTON_WIDTH, BUTTON_HEIGHT});
   Out.push_back(FUZZ_RECT{(UINT32)P->EscButtonX, (UINT32)P->EscButtonY, BUTTON_WIDTH, BUTTON_HEIGHT});
+}
+
+// The button rectangles at the places the step began and ended with.
+void ButtonRects(std::vector<FUZZ_RECT> &Out) {
+  Out.insert(Out.end(), mStart.Buttons.begin(), mStart.Buttons.end());
+  CurrentButtonRects(Out);
 }
 
 // TRUE when a Blt of screen Index failed by an injected fault since the log
@@ -340,8 +348,10 @@ void CheckModel(const char *Step) {
     Model.Screen = Screen;
     // The shadow still holds the screen as the step found it.
     Model.Background = gWorld.Shadow[Screen];
-  } else if (gWorld.Step.ModelBroken || Faulted || P->CallerManagedScreen || Screen != Model.Screen) {
+  } else if (gWorld.Step.ModelBroken || Faulted || P->CallerManagedScreen || Screen != Model.Screen ||
+             (gWorld.Step.UnmodelledMerge && !Model.Foreign.empty())) {
     Model.Active = false;
+    Model.Foreign.clear();
     return;
   }
 
@@ -392,6 +402,8 @@ void CheckModel(const char *Step) {
   }
   if (!P->KeyboardVisible) {
     Model.Active = false;
+    Model.Foreign.clear();
+    gWorld.ModelHides++;
     return;
   }
   FUZZ_RECT Clip;
@@ -400,6 +412,9 @@ void CheckModel(const char *Step) {
   }
   for (UINT32 Y = Clip.Y; Y < Clip.Y + Clip.Height; Y++) {
     for (UINT32 X = Clip.X; X < Clip.X + Clip.Width; X++) {
+      if (AnyHolds(Model.Foreign, X, Y)) {
+        continue;
+      }
       const Sim::PIXEL &Image = P->KeyboardImage[(size_t)(UINT32)(Y - Shown.Y) * Shown.Width + (UINT32)(X - Shown.X)];
       const Sim::PIXEL &Seen = Frame[(size_t)Y * Stride + X];
       if (!Sim::SameRgb(Image, Seen)) {
@@ -411,11 +426,58 @@ void CheckModel(const char *Step) {
   }
 }
 
-// Records where the keyboard is at each show and hide: a step may show it
-// at several places in turn.
+// Records where the keyboard is at each show and hide (a step may show it
+// at several places in turn), then does what the platform's listener was
+// told to: draw the buttons, redraw or capture the keyboard, or hide it
+// right after a show.
 void ListenerHook(bool Shown) {
-  (void)Shown;
   gWorld.Step.KeyboardRects.push_back(KeyboardRect());
+  if (gWorld.CallbackDepth >= 2) {
+    return;
+  }
+  gWorld.CallbackDepth++;
+  ON_SCREEN_KEYBOARD_PROTOCOL *Osk = gWorld.Osk;
+  switch (gWorld.ListenerAction % 7) {
+    case 1:
+      gWorld.Step.MayDrawButtons = true;
+      Osk->DrawButtons(Osk);
+      break;
+    case 2:
+      // After a hide this puts the keyboard back on the screen, as asked:
+      // the background model cannot follow that.
+      gWorld.Step.MayDrawKeyboard = true;
+      gWorld.Step.ModelBroken = gWorld.Step.ModelBroken || !Shown;
+      Osk->RedrawKeyboard(Osk);
+      break;
+    case 3:
+      gWorld.Step.UnmodelledMerge = true;
+      Osk->UpdateSavedBackground(Osk);
+      break;
+    case 4:
+      if (Shown) {
+        gWorld.Step.MayDrawKeyboard = true;
+        Osk->HideKeyboard(Osk);
+      }
+      break;
+    case 5:
+      // A show from inside a hide is left out: inside StopKeyboard it would
+      // put back a keyboard whose buffers the stop then frees.
+      if (!Shown) {
+        gWorld.Step.MayDrawButtons = true;
+        Osk->DrawButtons(Osk);
+      }
+      break;
+    case 6: {
+      UINTN Bytes = gWorld.Private->KeyboardWidth * gWorld.Private->KeyboardHeight * sizeof(EFI_GRAPHICS_OUTPUT_BLT_PIXEL);
+      VOID *Buffer = std::malloc(Bytes != 0 ? Bytes : 1);
+      Osk->GetKeyboardImage(Osk, &Buffer);
+      std::free(Buffer);
+      break;
+    }
+    default:
+      break;
+  }
+  gWorld.CallbackDepth--;
 }
 
 }  // namespace
@@ -464,7 +526,7 @@ static void InstallConsole(int Index) {
   gWorld.ConsoleHandle[Index] = Sim::InstallGraphicsConsole(*gWorld.Gop[Index], *gWorld.Text[Index]);
 }
 
-void CreateWorld(FUZZ_INPUT &In) {
+bool CreateWorld(FUZZ_INPUT &In) {
   ResetFirmwareAndDriver();
   gWorld.Private = NULL;
   gWorld.Osk = NULL;
@@ -472,12 +534,14 @@ void CreateWorld(FUZZ_INPUT &In) {
   gWorld.Step = FUZZ_STEP{};
   gWorld.Notifies.clear();
   gWorld.HookChange = 0;
+  gWorld.ListenerAction = 0;
   gWorld.InterruptEvery = 0;
   gWorld.InterruptCountdown = 0;
   gWorld.CallbackDepth = 0;
 
   UINT8 Config = In.Byte();
   UINT8 Screens = In.Byte();
+  UINT8 EntryChoice = In.Byte();
   size_t Starts[] = {Screens % kStartScreenCount, (Screens / kStartScreenCount) % kStartScreenCount};
   for (int Index = 0; Index < 2; Index++) {
     std::unique_ptr<Sim::GraphicsOutput> &Gop = gWorld.GopCache[Index][Starts[Index]];
@@ -541,9 +605,45 @@ void CreateWorld(FUZZ_INPUT &In) {
   for (const Sim::PoolBlock &Block : Sim::LiveBlocks()) {
     gWorld.FirmwareBlocks.push_back(Block.Address);
   }
+  // Now and then a Boot Service fails inside the entry: the context's
+  // allocation, the install, or the first or fifth registration.
+  static const char *const EntryServices[] = {"AllocatePool", "InstallProtocolInterface", "CreateEvent",
+                                              "RegisterProtocolNotify"};
+  bool EntryFault = EntryChoice >= 0xF8;
+  if (EntryFault) {
+    Sim::FailNthCall(EntryServices[EntryChoice & 3], (EntryChoice & 4) ? 5 : 1, EFI_OUT_OF_RESOURCES);
+  }
+  size_t EventsBefore = Sim::OpenEventCount();
   DriverLoad Load = RunDriverEntry();
-  if (EFI_ERROR(Load.Status) || Load.Private == NULL) {
-    FuzzFault("the driver entry failed: %s", Sim::StatusName(Load.Status).c_str());
+  Sim::ClearFaults();
+  if (EFI_ERROR(Load.Status)) {
+    // The firmware unloads the image: nothing of it may be left behind but
+    // a context that another component may still hold.
+    if (!EntryFault) {
+      FuzzFault("the driver entry failed: %s", Sim::StatusName(Load.Status).c_str());
+    }
+    if (Sim::OpenEventCount() != EventsBefore) {
+      FuzzFault("a failed entry left %u events open", (unsigned)(Sim::OpenEventCount() - EventsBefore));
+    }
+    for (const Sim::PoolBlock &Block : Sim::LiveBlocks()) {
+      bool Firmware = false;
+      for (const VOID *Known : gWorld.FirmwareBlocks) {
+        Firmware = Firmware || Known == Block.Address;
+      }
+      if (!Firmware && Block.Address != Load.Private) {
+        FuzzFault("a failed entry left pool block #%llu of %u bytes", (unsigned long long)Block.Serial,
+                  (unsigned)Block.Size);
+      }
+    }
+    FUZZ_TRACE("world: the entry failed with %s", Sim::StatusName(Load.Status).c_str());
+    return false;
+  }
+  if (Load.Private == NULL) {
+    if (!EntryFault) {
+      FuzzFault("the driver entry published no context");
+    }
+    FUZZ_TRACE("world: the entry published no context");
+    return false;
   }
   gWorld.Private = Load.Private;
   gWorld.Osk = &Load.Private->Protocol;
@@ -553,6 +653,7 @@ void CreateWorld(FUZZ_INPUT &In) {
   ResyncShadows();
   FUZZ_TRACE("world: config 0x%02X, screens %ux%u and %ux%u", Config, gWorld.Gop[0]->Width(), gWorld.Gop[0]->Height(),
              gWorld.Gop[1]->Width(), gWorld.Gop[1]->Height());
+  return true;
 }
 
 void DestroyWorld() {
@@ -587,6 +688,13 @@ void BeginStep() {
   mStart.Visible = P->KeyboardVisible;
   mStart.Keyboard = KeyboardRect();
   mStart.Gop = P->Gop;
+  mStart.Layout = P->LayoutIndex;
+  if (gWorld.InterruptEvery != 0) {
+    // A tick inside the step may redraw between the prediction and a merge.
+    gWorld.Step.UnmodelledMerge = true;
+  }
+  mStart.Buttons.clear();
+  CurrentButtonRects(mStart.Buttons);
   for (int Index = 0; Index < 2; Index++) {
     gWorld.Gop[Index]->ClearBltLog();
     gWorld.Pointer[Index]->ClearCalls();
@@ -596,6 +704,10 @@ void BeginStep() {
 }
 
 void EndStep(const char *What) {
+  // A layout toggle tapped inside the step merged the background too.
+  if (gWorld.Private->LayoutIndex != mStart.Layout && !gWorld.Step.LayoutModelled) {
+    gWorld.Step.UnmodelledMerge = true;
+  }
   CheckState(What);
   bool Whole = ++mStart.StepsSinceWholeCheck >= 32;
   // The model first: a show's model starts from the shadow as the step
@@ -639,5 +751,48 @@ void CheckPool(bool AfterStop) {
       FuzzFault("pool block #%llu of %u bytes is held by nothing the driver keeps%s", (unsigned long long)Block.Serial,
                 (unsigned)Block.Size, AfterStop ? " after StopKeyboard" : "");
     }
+  }
+}
+
+bool PredictMerge(std::vector<Sim::PIXEL> &Merged, bool *Changed) {
+  ON_SCREEN_KEYBOARD_PRIVATE *P = gWorld.Private;
+  FUZZ_MODEL &Model = gWorld.Model;
+  *Changed = false;
+  if (!Model.Active || !P->KeyboardVisible || ScreenOf(P->Gop) != Model.Screen || P->KeyboardImage == NULL ||
+      gWorld.Step.UnmodelledMerge) {
+    return false;
+  }
+  Merged = Model.Background;
+  if (P->ScreenCapture == NULL || P->SavedBackground == NULL) {
+    // Nothing to capture into: no merge.
+    return true;
+  }
+  UINT32 Width, Height, Stride;
+  ScreenSize(Model.Screen, &Width, &Height, &Stride);
+  FUZZ_RECT Shown = KeyboardRect();
+  FUZZ_RECT Clip;
+  if (!ClipRect(Shown, Width, Height, &Clip)) {
+    return true;
+  }
+  const Sim::PIXEL *Frame = gWorld.Gop[Model.Screen]->FrameBuffer();
+  for (UINT32 Y = Clip.Y; Y < Clip.Y + Clip.Height; Y++) {
+    for (UINT32 X = Clip.X; X < Clip.X + Clip.Width; X++) {
+      const Sim::PIXEL &Image = P->KeyboardImage[(size_t)(UINT32)(Y - Shown.Y) * Shown.Width + (UINT32)(X - Shown.X)];
+      const Sim::PIXEL &Seen = Frame[(size_t)Y * Stride + X];
+      if (!Sim::SameRgb(Image, Seen)) {
+        Merged[(size_t)Y * Width + X] = Seen;
+        *Changed = true;
+      }
+    }
+  }
+  return true;
+}
+
+void TakeMerge(std::vector<Sim::PIXEL> &Merged) {
+  if (gWorld.Model.Active) {
+    bool Same = Merged.size() == gWorld.Model.Background.size() &&
+                std::memcmp(Merged.data(), gWorld.Model.Background.data(), Merged.size() * sizeof(Sim::PIXEL)) == 0;
+    gWorld.ModelMerges += Same ? 0 : 1;
+    gWorld.Model.Background.swap(Merged);
   }
 }

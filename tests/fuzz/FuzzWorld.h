@@ -78,6 +78,8 @@ struct FUZZ_STEP {
   bool MayDrawKeyboard;
   bool MayDrawButtons;
   bool ModelBroken;
+  bool LayoutModelled;    // the step's layout change and its merge are the model's
+  bool UnmodelledMerge;   // a merge ran that the model did not predict
   std::vector<FUZZ_RECT> KeyboardRects;  // every place the keyboard was shown or hidden at
 };
 
@@ -87,6 +89,7 @@ struct FUZZ_MODEL {
   bool Active;
   int Screen;  // which of the two graphics outputs
   std::vector<Sim::PIXEL> Background;
+  std::vector<FUZZ_RECT> Foreign;  // drawn by others over the shown keyboard
 };
 
 struct FUZZ_WORLD {
@@ -111,16 +114,21 @@ struct FUZZ_WORLD {
   std::vector<FUZZ_NOTIFY> Notifies;
   std::vector<VOID *> FirmwareBlocks;  // live before the driver's entry
   UINT8 HookChange;                    // what the key-read hook does to a record
+  UINT8 ListenerAction;                // what the keyboard listener does when told
   unsigned InterruptEvery;             // Boot Services calls between timer interrupts; 0 none
   unsigned InterruptCountdown;
   unsigned CallbackDepth;
   unsigned long long Steps;
+  unsigned long long ModelHides;   // hides whose screen the model checked whole
+  unsigned long long ModelMerges;  // merges of drawing by others that the model predicted
 };
 
 extern FUZZ_WORLD gWorld;
 
-// Builds the world for one input from its first bytes and runs the entry.
-void CreateWorld(FUZZ_INPUT &In);
+// Builds the world for one input from its first three bytes and runs the
+// entry; FALSE when the entry failed (as it may when told to), after
+// checking that it left nothing behind.
+bool CreateWorld(FUZZ_INPUT &In);
 // Ends the input: stops the keyboard, checks the pool, drops every device.
 void DestroyWorld();
 
@@ -137,3 +145,8 @@ void EndStep(const char *What);
 // Live pool blocks against the ones the driver may hold; AfterStop: only
 // what a stop keeps.
 void CheckPool(bool AfterStop);
+// What a merge of the screen as it is now into the saved background gives
+// (Changed: anything but the keyboard showed); FALSE when the background
+// model does not follow the keyboard now. TakeMerge makes it the model's.
+bool PredictMerge(std::vector<Sim::PIXEL> &Merged, bool *Changed);
+void TakeMerge(std::vector<Sim::PIXEL> &Merged);

@@ -2,8 +2,8 @@
 """Writes the fuzzer's seed inputs into tests/fuzz/corpus.
 
 Each seed is a short scripted session of the keyboard's main uses, from
-which the fuzzer's mutations start. An input is two world bytes (services
-present, start screens) and then one operation byte per step with that
+which the fuzzer's mutations start. An input is three world bytes (services
+present, start screens, a failure inside the driver's entry) and then one operation byte per step with that
 operation's argument bytes (FuzzSteps.cpp reads them). The operation numbers
 are taken from the kOps table of FuzzSteps.cpp, so the seeds follow it.
 Run it again after changing that table: python3 tests/fuzz/make_corpus.py
@@ -22,8 +22,8 @@ def op(name, *args):
     return bytes([OPS.index(name)] + list(args))
 
 
-def world(config=0, screens=0):
-    return bytes([config, screens])
+def world(config=0, screens=0, entry=0):
+    return bytes([config, screens, entry])
 
 
 # Steps used by several seeds.
@@ -81,6 +81,8 @@ SEEDS = {
     # Timer interrupts inside the slots.
     "interrupts.bin": world() + op("OpInterrupts", 3) + INIT + op("OpPointerEvent", 0, 6, 1, 48, 16, 19) + SHOW
     + op("OpSetLayout", 4) + op("OpPointerEvent", 0, 2, 1, 36, 16, 19) + HIDE + SHOW + HIDE + STOP,
+    # An entry whose fifth registration fails: the image leaves nothing behind.
+    "entry-fault.bin": world(0, 0, 0xFE) + INIT + SHOW,
     # The services arriving after the driver, and a second graphics console.
     "arrivals.bin": world(0x01 | 0x08 | 0x10 | 0x20 | 0x40 | 0x80, 2) + INIT + op("OpGopArrival", 0)
     + op("OpTextOutArrival", 0) + SHOW + tap(13) + read(2) + op("OpGopArrival", 3) + HIDE + SHOW + HIDE
