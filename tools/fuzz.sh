@@ -94,16 +94,19 @@ status=$?
 # Figures summed over the jobs' logs.
 runs=0
 steps=0
+hides=0
 cov=0
 ft=0
 for log in "$RUN"/fuzz-*.log; do
   [ -f "$log" ] || continue
   r=$(sed -n 's/^stat::number_of_executed_units: *\([0-9]*\).*/\1/p' "$log" | tail -1)
-  s=$(sed -n 's/^fuzz: \([0-9]*\) steps$/\1/p' "$log" | tail -1)
+  s=$(sed -n 's/^fuzz: \([0-9]*\) steps.*/\1/p' "$log" | tail -1)
+  h=$(sed -n 's/^fuzz: .* checked \([0-9]*\) hides.*/\1/p' "$log" | tail -1)
   c=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*')
   f=$(grep -o 'ft: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*')
   runs=$((runs + ${r:-0}))
   steps=$((steps + ${s:-0}))
+  hides=$((hides + ${h:-0}))
   [ "${c:-0}" -gt "$cov" ] && cov=$c
   [ "${f:-0}" -gt "$ft" ] && ft=$f
 done
@@ -114,5 +117,5 @@ if [ "$findings" -gt 0 ]; then
   grep -h -m1 -E '^fuzz: [^0-9]|ERROR: |runtime error' "$RUN"/fuzz-*.log | head -5
   echo "findings in $FINDINGS; replay one with: tools/fuzz.sh replay FILE"
 fi
-echo "fuzz: $runs runs, $steps steps, coverage $cov edges ($ft features), corpus $corpus, $findings findings"
+echo "fuzz: $runs runs, $steps steps, $hides hides checked whole, coverage $cov edges ($ft features), corpus $corpus, $findings findings"
 [ "$findings" -eq 0 ] && { [ "$status" -eq 0 ] || [ "$JOBS" -gt 1 ]; }

@@ -314,9 +314,19 @@ void OpShow(FUZZ_INPUT &) {
   FUZZ_TRACE("ShowKeyboard = %s", Sim::StatusName(Status).c_str());
 }
 
+// TRUE while Shift, Ctrl or Alt is down in the live state.
+bool ModifierDown() {
+  return (mVirtualConIn.CurrentKey.KeyData.KeyState.KeyShiftState & ~(UINT32)EFI_SHIFT_STATE_VALID) != 0;
+}
+
 void OpHide(FUZZ_INPUT &) {
   EFI_STATUS Status = gWorld.Osk->HideKeyboard(gWorld.Osk);
   FUZZ_TRACE("HideKeyboard = %s", Sim::StatusName(Status).c_str());
+  // A hide releases every latched modifier; a timer of this step could not
+  // latch one again, the keyboard being down.
+  if (Status != EFI_NOT_FOUND && ModifierDown() && !gWorld.Private->KeyboardVisible) {
+    FuzzFault("a modifier is still down after a hide");
+  }
 }
 
 void OpDrawButtons(FUZZ_INPUT &) {
@@ -466,11 +476,11 @@ void OpRedraw(FUZZ_INPUT &) {
 
 void OpGetKeyboardImage(FUZZ_INPUT &In) {
   UINT8 Pick = In.Pick(3);
-  ON_SCREEN_KEYBOARD_PRIVATE *P = gWorld.Private;
-  // Exactly the size GetKeyboardSize gives, so that AddressSanitizer sees a
-  // copy past its end.
-  size_t Bytes = P->KeyboardWidth * P->KeyboardHeight * sizeof(EFI_GRAPHICS_OUTPUT_BLT_PIXEL);
-  VOID *Buffer = std::malloc(Bytes != 0 ? Bytes : 1);
+  // Room for the largest layout: a tick inside the call may switch to a
+  // larger one before the copy, which a caller that asked GetKeyboardSize
+  // first cannot foresee. AddressSanitizer still sees a copy past that.
+  size_t Bytes = kLargestImageBytes;
+  VOID *Buffer = std::malloc(Bytes);
   VOID *Target = Pick == 1 ? NULL : Buffer;
   EFI_STATUS Status = gWorld.Osk->GetKeyboardImage(gWorld.Osk, Pick == 2 ? NULL : &Target);
   FUZZ_TRACE("GetKeyboardImage(%u) = %s", Pick, Sim::StatusName(Status).c_str());
@@ -582,6 +592,11 @@ void OpReadKey(FUZZ_INPUT &In) {
       if (mVirtualConIn.TextIn.ReadKeyStroke != NULL) {
         EFI_INPUT_KEY Key = {};
         Status = mVirtualConIn.TextIn.ReadKeyStroke(&mVirtualConIn.TextIn, Null ? NULL : &Key);
+        // Every record taken releases the latched modifiers; only a timer
+        // interrupt inside the read could latch one again.
+        if (Status == EFI_SUCCESS && ModifierDown() && gWorld.InterruptEvery == 0) {
+          FuzzFault("a modifier is still down after a key was read");
+        }
       }
       break;
     case 1:
@@ -1093,9 +1108,8 @@ void SimFailure(const std::string &Message) { FuzzFault("sim: %s", Message.c_str
 
 // Prints how many steps the run made, for the summary of tools/fuzz.sh.
 void PrintSteps() {
-  std::fprintf(stderr, "fuzz: %llu steps\n", gWorld.Steps);
-  std::fprintf(stderr, "fuzz: the background model checked %llu hides and %llu merges\n", gWorld.ModelHides,
-               gWorld.ModelMerges);
+  std::fprintf(stderr, "fuzz: %llu steps (the background model checked %llu hides and %llu merges)\n", gWorld.Steps,
+               gWorld.ModelHides, gWorld.ModelMerges);
 }
 
 }  // namespace

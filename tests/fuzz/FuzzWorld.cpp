@@ -6,6 +6,8 @@
 #include "SimFontPolicy.h"
 #include "SimKeyboardListener.h"
 
+#include "render/layouts/KeyLayouts.h"
+
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -45,6 +47,9 @@ void CopyScreen(int Index, std::vector<Sim::PIXEL> &Out) {
   UINT32 Width, Height, Stride;
   ScreenSize(Index, &Width, &Height, &Stride);
   Out.resize((size_t)Width * Height);
+  if (Out.empty()) {
+    return;
+  }
   const Sim::PIXEL *Frame = gWorld.Gop[Index]->FrameBuffer();
   for (UINT32 Row = 0; Row < Height; Row++) {
     std::memcpy(&Out[(size_t)Row * Width], &Frame[(size_t)Row * Stride], Width * sizeof(Sim::PIXEL));
@@ -116,6 +121,9 @@ void CompareScreen(int Index, const std::vector<Sim::PIXEL> &Expected, const std
   ScreenSize(Index, &Width, &Height, &Stride);
   if (Expected.size() != (size_t)Width * Height) {
     FuzzFault("%s: screen %d changed its size to %ux%u during %s", What, Index, Width, Height, Step);
+  }
+  if (Expected.empty()) {
+    return;
   }
   const Sim::PIXEL *Frame = gWorld.Gop[Index]->FrameBuffer();
   for (UINT32 Y = 0; Y < Height; Y++) {
@@ -233,6 +241,64 @@ void CheckBlock(const VOID *Pointer, UINTN Size, const char *Field) {
   }
 }
 
+// The layout rules: the grid, the keyboard size and the working copy
+// follow the layout that LayoutIndex names, and while the keyboard is shown
+// the letter and modifier records name cells of it, at their places.
+void CheckLayout(const char *Step) {
+  ON_SCREEN_KEYBOARD_PRIVATE *P = gWorld.Private;
+  const KEY_LAYOUT *Layout = GetKeyLayout(P->LayoutIndex);
+  if (P->LayoutIndex >= LAYOUT_COUNT || P->Columns != Layout->Columns || P->Rows != Layout->Rows) {
+    FuzzFault("layout %u with a grid of %ux%u after %s", (unsigned)P->LayoutIndex, (unsigned)P->Columns,
+              (unsigned)P->Rows, Step);
+  }
+  if (P->KeyboardWidth != P->Columns * P->CellWidth || P->KeyboardHeight != P->Rows * P->CellHeight) {
+    FuzzFault("a keyboard of %ux%u for %ux%u cells of %ux%u after %s", (unsigned)P->KeyboardWidth,
+              (unsigned)P->KeyboardHeight, (unsigned)P->Columns, (unsigned)P->Rows, (unsigned)P->CellWidth,
+              (unsigned)P->CellHeight, Step);
+  }
+  UINTN Cells = P->Columns * P->Rows;
+  if (mCurrentKeyMap != NULL && std::memcmp(mCurrentKeyMap, Layout->Table, Cells * sizeof(KEY_MAP_ENTRY)) != 0) {
+    FuzzFault("the working copy is not the table of layout %u after %s", (unsigned)P->LayoutIndex, Step);
+  }
+  if (!P->KeyboardVisible || mCurrentKeyMap == NULL) {
+    return;
+  }
+  // Where cell Index of the shown grid is.
+  auto CellAt = [P](UINTN Index, UINTN X, UINTN Y) {
+    return X == P->KeyboardX + (Index % P->Columns) * P->CellWidth &&
+           Y == P->KeyboardY + (Index / P->Columns) * P->CellHeight;
+  };
+  for (UINT32 Number = 0; Number < mLetterKeyCount && Number < LETTER_KEY_COUNT; Number++) {
+    const LETTER_KEY_RECORD &Letter = P->LetterKeys[Number];
+    if (Letter.Index >= Cells || !IsLetterScanCode(mCurrentKeyMap[Letter.Index].MakeCode) ||
+        !CellAt(Letter.Index, Letter.X, Letter.Y)) {
+      FuzzFault("letter record %u names cell %u at (%d,%d), no letter of the shown grid, after %s", Number,
+                Letter.Index, (int)Letter.X, (int)Letter.Y, Step);
+    }
+  }
+  struct MODIFIER {
+    bool Has;
+    UINTN Index;
+    UINTN X;
+    UINTN Y;
+    UINT8 MakeCode;
+    const char *Name;
+  } Modifiers[] = {
+      {P->HasShiftKey != FALSE, mShiftKeyIndex, P->ShiftKeyX, P->ShiftKeyY, SCAN_CODE_LEFT_SHIFT, "Shift"},
+      {P->HasCapsLockKey != FALSE, mCapsLockKeyIndex, P->CapsLockKeyX, P->CapsLockKeyY, SCAN_CODE_CAPS_LOCK,
+       "CapsLock"},
+      {P->LayoutIndex == LAYOUT_FULL, mCtrlKeyIndex, P->CtrlKeyX, P->CtrlKeyY, SCAN_CODE_CTRL, "Ctrl"},
+      {P->LayoutIndex == LAYOUT_FULL, mAltKeyIndex, P->AltKeyX, P->AltKeyY, SCAN_CODE_ALT, "Alt"},
+  };
+  for (const MODIFIER &Modifier : Modifiers) {
+    if (Modifier.Has && (Modifier.Index >= Cells || mCurrentKeyMap[Modifier.Index].MakeCode != Modifier.MakeCode ||
+                         !CellAt(Modifier.Index, Modifier.X, Modifier.Y))) {
+      FuzzFault("the %s record names cell %u at (%d,%d), not the shown %s cell, after %s", Modifier.Name,
+                (unsigned)Modifier.Index, (int)Modifier.X, (int)Modifier.Y, Modifier.Name, Step);
+    }
+  }
+}
+
 // The rules on the driver's state that hold between any two steps.
 void CheckState(const char *Step) {
   ON_SCREEN_KEYBOARD_PRIVATE *P = gWorld.Private;
@@ -284,6 +350,16 @@ void CheckState(const char *Step) {
       (mVirtualConIn.CurrentKey.KeyData.KeyState.KeyShiftState & EFI_SHIFT_STATE_VALID) == 0) {
     FuzzFault("the live shift state lost its valid bit after %s", Step);
   }
+  // Every record waiting in the ring is a copy of the live record, not yet read.
+  if (Start != NULL) {
+    for (VIRTUAL_KEY_RECORD *Slot = mVirtualConIn.RingHead; Slot != mVirtualConIn.RingTail;) {
+      if (Slot->ReadMarkA != 0 || Slot->ReadMarkB != 0 || Slot->Reserved != 0) {
+        FuzzFault("a record in the ring carries read marks %u, %u after %s", Slot->ReadMarkA, Slot->ReadMarkB, Step);
+      }
+      Slot = Slot + 1 == mVirtualConIn.RingEnd ? Start : Slot + 1;
+    }
+  }
+  CheckLayout(Step);
 }
 
 // The pixel rule: on every screen, no Blt of the step changed a pixel
@@ -468,8 +544,9 @@ void ListenerHook(bool Shown) {
       }
       break;
     case 6: {
-      UINTN Bytes = gWorld.Private->KeyboardWidth * gWorld.Private->KeyboardHeight * sizeof(EFI_GRAPHICS_OUTPUT_BLT_PIXEL);
-      VOID *Buffer = std::malloc(Bytes != 0 ? Bytes : 1);
+      // Room for the largest layout, as in the fuzzer's own call.
+      UINTN Bytes = kLargestImageBytes;
+      VOID *Buffer = std::malloc(Bytes);
       Osk->GetKeyboardImage(Osk, &Buffer);
       std::free(Buffer);
       break;
@@ -790,8 +867,9 @@ bool PredictMerge(std::vector<Sim::PIXEL> &Merged, bool *Changed) {
 
 void TakeMerge(std::vector<Sim::PIXEL> &Merged) {
   if (gWorld.Model.Active) {
-    bool Same = Merged.size() == gWorld.Model.Background.size() &&
-                std::memcmp(Merged.data(), gWorld.Model.Background.data(), Merged.size() * sizeof(Sim::PIXEL)) == 0;
+    const std::vector<Sim::PIXEL> &Old = gWorld.Model.Background;
+    bool Same = Merged.size() == Old.size() &&
+                (Merged.empty() || std::memcmp(Merged.data(), Old.data(), Merged.size() * sizeof(Sim::PIXEL)) == 0);
     gWorld.ModelMerges += Same ? 0 : 1;
     gWorld.Model.Background.swap(Merged);
   }

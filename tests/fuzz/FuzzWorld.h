@@ -13,6 +13,7 @@
 #include "core/OnScreenKeyboardPrivate.h"
 #include "pointer/Pointer.h"
 #include "render/Render.h"
+#include "render/layouts/KeyLayouts.h"
 
 #include <cstdio>
 #include <memory>
@@ -32,6 +33,10 @@ extern bool gFuzzTrace;
 // Reports a broken rule of the driver and crashes, so that libFuzzer keeps
 // the input.
 [[noreturn]] void FuzzFault(const char *Format, ...) __attribute__((format(printf, 1, 2)));
+
+// The size of the largest keyboard image: the widest grid by the tallest.
+constexpr size_t kLargestImageBytes =
+    MAIN_BLOCK_COLUMNS * KEY_CELL_WIDTH * FULL_ROWS * KEY_CELL_HEIGHT * sizeof(EFI_GRAPHICS_OUTPUT_BLT_PIXEL);
 
 // The bytes of one input, read from the front; 0 once they run out.
 class FUZZ_INPUT {
