@@ -81,13 +81,14 @@ build sanitized "$BUILD-sanitized" -DOSK_FIRMWARE_TESTS=OFF \
 export ASAN_OPTIONS=detect_leaks=0
 run_tests sanitized "$BUILD-sanitized"
 
-# The fuzzer for a minute (tools/fuzz.sh builds it into build/fuzz): random
-# sequences of slot calls, pointer events, keys, arrivals, mode changes and
-# failures on the simulated firmware, each step checked.
+# The fuzzer for a minute, one process per core (tools/fuzz.sh builds it
+# into build/fuzz): random sequences of slot calls, pointer events, keys,
+# arrivals, mode changes and failures on the simulated firmware, each step
+# checked.
 echo "fuzzing (build/fuzz)"
 fuzz_log="$ROOT/build/fuzz-run.log"
 mkdir -p "$ROOT/build"
-"$ROOT/tools/fuzz.sh" 60 2>&1 | tee "$fuzz_log"
+"$ROOT/tools/fuzz.sh" 60 "$JOBS" 2>&1 | tee "$fuzz_log"
 fuzz_status=${PIPESTATUS[0]}
 fuzz_line=$(sed -n 's/^fuzz: \([0-9]* runs.*\)/\1/p' "$fuzz_log" | tail -1)
 SUMMARY+=("$(printf '%-9s %s' fuzz "${fuzz_line:-did not run ($fuzz_log)}")")
