@@ -1,8 +1,9 @@
 // The simulated firmware's hooks for a program that runs no test (the
 // fuzzer): the failure handler that turns a report into its own reaction,
-// the call hook where time can pass inside the driver's work, and the
-// poisoning of freed blocks for AddressSanitizer.
+// the call and Blt hooks where time can pass inside the driver's work, and
+// the poisoning of freed blocks for AddressSanitizer.
 #include "SimBootServices.h"
+#include "SimGraphicsOutput.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -81,6 +82,30 @@ TEST_F(SimHookTest, CallHookRunsBeforeEachTrackedCallAndNotForItsOwnCalls) {
   std::vector<std::string> Trace = Sim::CallTrace({"AllocatePool", "FreePool"});
   EXPECT_EQ(Trace.front(), "AllocatePool");
   EXPECT_EQ(Trace.size(), 2u + 4u * 2u);
+}
+
+// What the screen held at its top-left pixel when the Blt hook ran.
+std::vector<UINT8> mSeenAtHook;
+Sim::GraphicsOutput *mHookedGop = nullptr;
+void RecordBlt() { mSeenAtHook.push_back(mHookedGop->GetPixel(0, 0).Blue); }
+
+TEST_F(SimHookTest, BltHookRunsBeforeEachBltHasAnyEffect) {
+  Sim::GraphicsOutput Gop(800, 600);
+  mHookedGop = &Gop;
+  mSeenAtHook.clear();
+  Gop.SetBltHook(RecordBlt);
+  EFI_GRAPHICS_OUTPUT_PROTOCOL *Interface = Gop.Interface();
+  for (UINT8 Blue : {0x11, 0x22}) {
+    EFI_GRAPHICS_OUTPUT_BLT_PIXEL Pixel = {Blue, 0, 0, 0};
+    EXPECT_EQ(Interface->Blt(Interface, &Pixel, EfiBltBufferToVideo, 0, 0, 0, 0, 1, 1, 0), EFI_SUCCESS);
+  }
+  // A refused Blt runs it too.
+  EFI_GRAPHICS_OUTPUT_BLT_PIXEL Pixel = {0x33, 0, 0, 0};
+  EXPECT_EQ(Interface->Blt(Interface, &Pixel, EfiBltBufferToVideo, 0, 0, 800, 0, 1, 1, 0), EFI_INVALID_PARAMETER);
+  EXPECT_EQ(mSeenAtHook, (std::vector<UINT8>{Sim::GraphicsOutput::PatternPixel(0, 0).Blue, 0x11, 0x22}));
+  Gop.SetBltHook(nullptr);
+  EXPECT_EQ(Interface->Blt(Interface, &Pixel, EfiBltBufferToVideo, 0, 0, 0, 0, 1, 1, 0), EFI_SUCCESS);
+  EXPECT_EQ(mSeenAtHook.size(), 3u);
 }
 
 TEST_F(SimHookTest, FreedBlockIsPoisonedOnlyWhileAsked) {
