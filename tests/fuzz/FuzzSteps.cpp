@@ -1003,7 +1003,7 @@ void OpInterrupts(FUZZ_INPUT &In) {
   static const unsigned Every[] = {0, 1, 2, 3, 5, 8, 13, 50};
   gWorld.InterruptEvery = Every[In.Pick(8)];
   gWorld.InterruptCountdown = gWorld.InterruptEvery;
-  FUZZ_TRACE("a timer interrupt every %u Boot Services calls", gWorld.InterruptEvery);
+  FUZZ_TRACE("a timer interrupt every %u Boot Services calls and Blts", gWorld.InterruptEvery);
 }
 
 void OpRaised(FUZZ_INPUT &In);
@@ -1091,16 +1091,24 @@ void OpRaised(FUZZ_INPUT &In) {
   Sim::RestoreTpl(Old);
 }
 
-// Lets one poll period pass at the Boot Services call the driver makes
-// now, once every InterruptEvery calls: a timer interrupt in the middle of
-// a slot.
-void InterruptHook(const char *Service) {
-  (void)Service;
-  if (gWorld.InterruptEvery == 0 || --gWorld.InterruptCountdown != 0) {
+// Lets one poll period pass at the Boot Services call or the Blt the driver
+// makes now, once every InterruptEvery of them: a timer interrupt in the
+// middle of a slot. What runs meanwhile makes calls that do not count.
+void Interrupt() {
+  static bool mInterrupting = false;
+  if (mInterrupting || gWorld.InterruptEvery == 0 || --gWorld.InterruptCountdown != 0) {
     return;
   }
   gWorld.InterruptCountdown = gWorld.InterruptEvery;
+  mInterrupting = true;
   Sim::AdvanceTime(kTick);
+  mInterrupting = false;
+}
+
+// The simulated firmware's call hook.
+void InterruptHook(const char *Service) {
+  (void)Service;
+  Interrupt();
 }
 
 // A failure the simulated firmware reports is a fault of the driver here.
@@ -1133,6 +1141,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
     return 0;
   }
   gWorld.Hook->SetChange(HookChange);
+  for (Sim::GraphicsOutput *Gop : gWorld.Gop) {
+    Gop->SetBltHook(Interrupt);
+  }
   for (size_t Step = 0; Step < kStepsPerInput && !In.Done(); Step++) {
     const OP_ENTRY &Op = kOps[In.Byte() % kOpCount];
     BeginStep();

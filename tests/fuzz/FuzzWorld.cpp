@@ -66,21 +66,6 @@ bool AnyHolds(const std::vector<FUZZ_RECT> &Rects, UINT32 X, UINT32 Y) {
   return false;
 }
 
-// TRUE when some pixel of the screen lies in both rectangles.
-bool RectsMeet(const FUZZ_RECT &A, const FUZZ_RECT &B, UINT32 Width, UINT32 Height) {
-  for (UINT32 Y = 0; Y < Height; Y++) {
-    if ((UINT32)(Y - A.Y) >= A.Height || (UINT32)(Y - B.Y) >= B.Height) {
-      continue;
-    }
-    for (UINT32 X = 0; X < Width; X++) {
-      if (RectHolds(A, X, Y) && RectHolds(B, X, Y)) {
-        return true;
-      }
-    }
-  }
-  return false;
-}
-
 // The part of Rect that lies on a Width x Height screen (positions wrap),
 // FALSE when none does.
 bool ClipRect(const FUZZ_RECT &Rect, UINT32 Width, UINT32 Height, FUZZ_RECT *Clip) {
@@ -111,6 +96,16 @@ bool ClipRect(const FUZZ_RECT &Rect, UINT32 Width, UINT32 Height, FUZZ_RECT *Cli
   }
   *Clip = FUZZ_RECT{Edges[0][0], Edges[1][0], Edges[0][1] - Edges[0][0], Edges[1][1] - Edges[1][0]};
   return true;
+}
+
+// TRUE when some pixel of the screen lies in both rectangles.
+bool RectsMeet(const FUZZ_RECT &A, const FUZZ_RECT &B, UINT32 Width, UINT32 Height) {
+  FUZZ_RECT ClipA, ClipB;
+  if (!ClipRect(A, Width, Height, &ClipA) || !ClipRect(B, Width, Height, &ClipB)) {
+    return false;
+  }
+  return ClipA.X < ClipB.X + ClipB.Width && ClipB.X < ClipA.X + ClipA.Width && ClipA.Y < ClipB.Y + ClipB.Height &&
+         ClipB.Y < ClipA.Y + ClipA.Height;
 }
 
 // Compares screen Index with Expected (rows packed) at every pixel that no

@@ -83,6 +83,9 @@ SEEDS = {
     + op("OpSetLayout", 4) + op("OpPointerEvent", 0, 2, 1, 36, 16, 19) + HIDE + SHOW + HIDE + STOP,
     # An entry whose fifth registration fails: the image leaves nothing behind.
     "entry-fault.bin": world(0, 0, 0xFE) + INIT + SHOW,
+    # A tap on a toggle cell taken by a tick inside slots 15 and 16.
+    "interrupted-slots.bin": world() + INIT + SHOW + op("OpInterrupts", 1) + op("OpPointerEvent", 0, 2, 1, 48, 16, 19)
+    + op("OpRedraw") + op("OpPointerEvent", 0, 2, 1, 36, 16, 19) + op("OpGetKeyboardImage", 0) + HIDE + STOP,
     # The services arriving after the driver, and a second graphics console.
     "arrivals.bin": world(0x01 | 0x08 | 0x10 | 0x20 | 0x40 | 0x80, 2) + INIT + op("OpGopArrival", 0)
     + op("OpTextOutArrival", 0) + SHOW + tap(13) + read(2) + op("OpGopArrival", 3) + HIDE + SHOW + HIDE
