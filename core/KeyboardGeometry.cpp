@@ -218,9 +218,13 @@ EFI_STATUS EFIAPI SetGraphicsOutput(ON_SCREEN_KEYBOARD_PROTOCOL *This, EFI_GRAPH
 // buffers that no show has drawn into hold pool, not a keyboard.
 EFI_STATUS EFIAPI RedrawKeyboard(ON_SCREEN_KEYBOARD_PROTOCOL *This) {
   ON_SCREEN_KEYBOARD_PRIVATE *Private = KeyboardFromProtocol(This);
+  // A tap on a layout toggle cell frees and replaces the image at
+  // TPL_NOTIFY: no tick may come between taking it and drawing it.
+  EFI_TPL OldTpl = gBS->RaiseTPL(TPL_NOTIFY);
   if (mKeyboardImageDrawn && Private->KeyboardImage != NULL) {
     BltKeyboardArea(Private, Private->KeyboardImage, EfiBltBufferToVideo);
   }
+  gBS->RestoreTPL(OldTpl);
   return EFI_SUCCESS;
 }
 
@@ -230,10 +234,15 @@ EFI_STATUS EFIAPI GetKeyboardImage(ON_SCREEN_KEYBOARD_PROTOCOL *This, VOID **Buf
   if (Buffer == NULL || *Buffer == NULL) {
     return EFI_INVALID_PARAMETER;
   }
-  if (Private->KeyboardImage == NULL) {
-    return EFI_NOT_READY;
+  // As in slot 15: the image and its size are taken and copied with no
+  // layout switch of a tick in between.
+  EFI_TPL OldTpl = gBS->RaiseTPL(TPL_NOTIFY);
+  EFI_STATUS Status = EFI_NOT_READY;
+  if (Private->KeyboardImage != NULL) {
+    gBS->CopyMem(*Buffer, Private->KeyboardImage,
+                 Private->KeyboardWidth * Private->KeyboardHeight * sizeof(EFI_GRAPHICS_OUTPUT_BLT_PIXEL));
+    Status = EFI_SUCCESS;
   }
-  gBS->CopyMem(*Buffer, Private->KeyboardImage,
-               Private->KeyboardWidth * Private->KeyboardHeight * sizeof(EFI_GRAPHICS_OUTPUT_BLT_PIXEL));
-  return EFI_SUCCESS;
+  gBS->RestoreTPL(OldTpl);
+  return Status;
 }

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Command two: installs what is missing, builds the host tests and (as a
 # sub-build) the IA32 images, and runs every test, host and firmware, then
-# the host tests again under AddressSanitizer and UndefinedBehaviorSanitizer;
-# first it checks the sources' format.
+# the host tests again under AddressSanitizer and UndefinedBehaviorSanitizer,
+# then the fuzzer for a minute; first it checks the sources' format.
 # Builds are quiet (their output is shown only when they fail); the run ends
 # with one summary of every ctest run and the wall time.
 # Usage: tools/run-all-tests.sh [BUILD_DIR]   (default: build/all)
@@ -89,5 +89,20 @@ build sanitized "$BUILD-sanitized" -DOSK_FIRMWARE_TESTS=OFF \
   -DCMAKE_CXX_FLAGS="$SANITIZE" -DCMAKE_EXE_LINKER_FLAGS="$SANITIZE"
 export ASAN_OPTIONS=detect_leaks=0
 run_tests sanitized "$BUILD-sanitized"
+
+# The fuzzer for a minute, one process per core (tools/fuzz.sh builds it
+# into build/fuzz): random sequences of slot calls, pointer events, keys,
+# arrivals, mode changes and failures on the simulated firmware, each step
+# checked.
+echo "fuzzing (build/fuzz)"
+fuzz_log="$ROOT/build/fuzz-run.log"
+mkdir -p "$ROOT/build"
+"$ROOT/tools/fuzz.sh" 60 "$JOBS" 2>&1 | tee "$fuzz_log"
+fuzz_status=${PIPESTATUS[0]}
+fuzz_line=$(sed -n 's/^fuzz: \([0-9]* runs.*\)/\1/p' "$fuzz_log" | tail -1)
+SUMMARY+=("$(printf '%-9s %s' fuzz "${fuzz_line:-did not run ($fuzz_log)}")")
+if [ "$fuzz_status" -ne 0 ] || [ -z "$fuzz_line" ]; then
+  FAILED=1
+fi
 
 finish

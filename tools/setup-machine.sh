@@ -11,6 +11,7 @@ PACKAGES=(
   netpbm                                                            # screenshots to PNG
   clang-format                                                      # tools/check-format.sh
   valgrind                                                          # tools/bench.sh (callgrind)
+  libclang-rt-14-dev                                                # the fuzzer: libFuzzer and the sanitizers for i386
   "$@"
 )
 

@@ -57,6 +57,7 @@ struct Block {
   PoolBlock Info;
   UINT8 *Raw = nullptr;  // guard, block, guard
   bool Live = true;
+  bool Poisoned = false;  // freed while SetFreedBlockPoisoning was on
 };
 
 struct Fault {

@@ -13,6 +13,17 @@
 #include <cstdio>
 #include <cstdlib>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define SIM_HAS_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SIM_HAS_ASAN 1
+#endif
+#endif
+#if defined(SIM_HAS_ASAN)
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace Sim {
 namespace Internal {
 
@@ -20,6 +31,12 @@ int gFirmwareDepth = 0;
 
 namespace {
 std::unique_ptr<State> mState;
+
+// Outside State, so that Reset keeps them.
+void (*mFailureHandler)(const std::string &Message) = nullptr;
+void (*mCallHook)(const char *Service) = nullptr;
+bool mInCallHook = false;
+bool mPoisonFreedBlocks = false;
 
 constexpr size_t kGuard = 16;
 constexpr UINT8 kGuardByte = 0xFD;
@@ -110,6 +127,21 @@ const std::vector<NamedGuid> &GuidNames() {
   return Names;
 }
 
+// Marks the user bytes of a freed block unreadable for AddressSanitizer, or
+// readable again before the memory goes back to the C heap.
+void PoisonBlock(const Block &B, bool Poison) {
+#if defined(SIM_HAS_ASAN)
+  if (Poison) {
+    ASAN_POISON_MEMORY_REGION(B.Info.Address, B.Info.Size);
+  } else {
+    ASAN_UNPOISON_MEMORY_REGION(B.Info.Address, B.Info.Size);
+  }
+#else
+  (void)B;
+  (void)Poison;
+#endif
+}
+
 bool GuardsIntact(const Block &B) {
   const UINT8 *Raw = B.Raw;
   for (size_t i = 0; i < kGuard; i++) {
@@ -138,6 +170,9 @@ void Fail(const std::string &Message) {
   if (mState) {
     mState->Failures++;
   }
+  if (mFailureHandler != nullptr) {
+    mFailureHandler(Message);
+  }
   ADD_FAILURE() << "sim: " << Message;
 }
 
@@ -150,6 +185,11 @@ std::string HandleName(EFI_HANDLE Handle) {
 Call::Call(const char *Service, const EFI_GUID *Guid) : mTracked(gFirmwareDepth == 0) {
   if (!mTracked) {
     return;
+  }
+  if (mCallHook != nullptr && !mInCallHook) {
+    mInCallHook = true;
+    mCallHook(Service);
+    mInCallHook = false;
   }
   State &St = S();
   St.CallCounts[Service]++;
@@ -252,12 +292,19 @@ EFI_STATUS FreeInternal(VOID *Buffer, const char *Who) {
   // Freed blocks stay reserved (and scribbled over) so that a later free of
   // the same address is recognised and a use after free reads garbage.
   std::memset(B.Info.Address, kFreedFillByte, B.Info.Size);
+  B.Poisoned = mPoisonFreedBlocks;
+  if (B.Poisoned) {
+    PoisonBlock(B, true);
+  }
   St.QuarantineBytes += B.Info.Size;
   if (St.QuarantineBytes > kQuarantineLimit) {
     for (auto &Old : St.Blocks) {
       if (!Old->Live && Old->Raw != nullptr && Old.get() != &B) {
         St.QuarantineBytes -= Old->Info.Size;
         St.BlockAt.erase(Old->Info.Address);
+        if (Old->Poisoned) {
+          PoisonBlock(*Old, false);
+        }
         std::free(Old->Raw);
         Old->Raw = nullptr;
         if (St.QuarantineBytes <= kQuarantineLimit / 2) {
@@ -514,6 +561,9 @@ using namespace Internal;
 void Reset() {
   if (mState) {
     for (auto &B : mState->Blocks) {
+      if (B->Raw != nullptr && B->Poisoned) {
+        PoisonBlock(*B, false);
+      }
       std::free(B->Raw);
     }
   }
@@ -575,6 +625,12 @@ EFI_SYSTEM_TABLE *SystemTable() { return &S().St; }
 EFI_BOOT_SERVICES *BootServices() { return &S().Bs; }
 EFI_HANDLE ImageHandle() { return S().Image; }
 unsigned FailureCount() { return S().Failures; }
+
+void SetFailureHandler(void (*Handler)(const std::string &Message)) { mFailureHandler = Handler; }
+
+void SetCallHook(void (*Hook)(const char *Service)) { mCallHook = Hook; }
+
+void SetFreedBlockPoisoning(bool On) { mPoisonFreedBlocks = On; }
 
 FirmwareScope::FirmwareScope() { gFirmwareDepth++; }
 FirmwareScope::~FirmwareScope() { gFirmwareDepth--; }

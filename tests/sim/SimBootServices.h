@@ -38,6 +38,18 @@ EFI_HANDLE ImageHandle();
 // Number of test failures the simulated firmware has reported since Reset.
 unsigned FailureCount();
 
+// Called with the message of every failure the simulated firmware reports,
+// before the running test is failed; NULL: none. A program that runs no
+// test (the fuzzer) turns the report into a crash here. Kept across Reset.
+void SetFailureHandler(void (*Handler)(const std::string &Message));
+
+// Called at the start of every Boot Services call that the code under test
+// makes through the table (Service is the member name), before the call has
+// any effect: where a test lets time pass in the middle of the driver's
+// work, as a timer interrupt would. Calls made while the hook runs do not
+// call it again. NULL: none. Kept across Reset.
+void SetCallHook(void (*Hook)(const char *Service));
+
 // While an instance lives, calls through the table count as firmware-internal:
 // not logged, no fault injection. For simulated devices and test set-up code.
 class FirmwareScope {
@@ -76,6 +88,11 @@ EFI_STATUS FreeBlock(VOID *Address);
 // Checks the guard bytes around every live block; reports each overrun as a
 // test failure and returns false if there was one.
 bool CheckPoolGuards();
+// While on, every block freed from then on is also poisoned for
+// AddressSanitizer (in a build that has it), so that any later read or write
+// of it is reported at once. Off by default, because some tests look at what
+// a freed block holds. Kept across Reset.
+void SetFreedBlockPoisoning(bool On);
 
 // ---------------------------------------------------------------------------
 // Fault injection and call counting (calls through the table only)

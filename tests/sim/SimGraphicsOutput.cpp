@@ -64,7 +64,8 @@ GraphicsOutput::GraphicsOutput(const std::vector<GraphicsMode> &Modes, UINT32 Cu
       mHandle(NULL),
       mBltFaultSkip(0),
       mBltFaultTimes(0),
-      mBltFaultStatus(EFI_SUCCESS) {
+      mBltFaultStatus(EFI_SUCCESS),
+      mBltHook(NULL) {
   std::memset(&mInstance, 0, sizeof(mInstance));
   std::memset(&mMode, 0, sizeof(mMode));
   std::memset(&mInfo, 0, sizeof(mInfo));
@@ -342,6 +343,8 @@ const std::vector<BltRecord> &GraphicsOutput::BltLog() const { return mBltLog; }
 
 void GraphicsOutput::ClearBltLog() { mBltLog.clear(); }
 
+void GraphicsOutput::SetBltHook(void (*Hook)()) { mBltHook = Hook; }
+
 void GraphicsOutput::FailNthBlt(unsigned Nth, EFI_STATUS Status, unsigned Times) {
   mBltFaultSkip = Nth > 0 ? Nth - 1 : 0;
   mBltFaultTimes = Times;
@@ -405,6 +408,9 @@ EFI_STATUS EFIAPI GraphicsOutput::BltThunk(EFI_GRAPHICS_OUTPUT_PROTOCOL *This, E
   if (Self == NULL) {
     Fail("graphics output Blt called with a foreign This");
     return EFI_INVALID_PARAMETER;
+  }
+  if (Self->mBltHook != NULL) {
+    Self->mBltHook();
   }
   return Self->DoBlt(BltBuffer, BltOperation, SourceX, SourceY, DestinationX, DestinationY, Width, Height, Delta);
 }

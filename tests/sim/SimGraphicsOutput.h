@@ -105,6 +105,10 @@ class GraphicsOutput {
   void FailNthBlt(unsigned Nth, EFI_STATUS Status, unsigned Times = 1);
   // Paints the screen with a pattern that no keyboard drawing produces.
   void FillPattern();
+  // Called at the start of every Blt, before it has any effect: where a test
+  // lets time pass in the middle of a Blt, as a timer interrupt would. NULL:
+  // none.
+  void SetBltHook(void (*Hook)());
 
  private:
   friend EFI_HANDLE InstallGraphicsConsole(GraphicsOutput &Gop, TextOutput &TextOut);
@@ -146,6 +150,7 @@ class GraphicsOutput {
   unsigned mBltFaultSkip;
   unsigned mBltFaultTimes;
   EFI_STATUS mBltFaultStatus;
+  void (*mBltHook)();
 };
 
 }  // namespace Sim

@@ -2,6 +2,8 @@
 // clipped keyboard rectangle at every screen edge.
 #include "RenderFixture.h"
 
+#include <algorithm>
+
 namespace {
 
 const PIXEL kWindow = Sim::MakePixel(0x10, 0x20, 0x30, 0x00);
@@ -202,6 +204,73 @@ TEST_F(SlotsTest, GetKeyboardImage) {
   Buffer = Copy.data();
   EXPECT_EQ(Osk->GetKeyboardImage(Osk, &Buffer), EFI_NOT_READY);
   EXPECT_EQ(DiffPixels(Copy, Untouched, 384), "");
+}
+
+// One poll period passes at the first Boot Services call once armed: a timer
+// interrupt at that point of the driver's work.
+bool mTickArmed = false;
+void TickAtFirstCall(const char *Service) {
+  (void)Service;
+  if (mTickArmed) {
+    mTickArmed = false;
+    Sim::AdvanceTime(200000);
+  }
+}
+
+// A graphics output that forwards to the simulated one and lets one poll
+// period pass inside the first Blt once armed, as a timer interrupt would.
+struct TICKING_GOP {
+  EFI_GRAPHICS_OUTPUT_PROTOCOL Protocol;  // first, so that This finds the record
+  EFI_GRAPHICS_OUTPUT_PROTOCOL *Target;
+};
+EFI_STATUS EFIAPI TickingBlt(EFI_GRAPHICS_OUTPUT_PROTOCOL *This, EFI_GRAPHICS_OUTPUT_BLT_PIXEL *Buffer,
+                             EFI_GRAPHICS_OUTPUT_BLT_OPERATION Operation, UINTN SourceX, UINTN SourceY,
+                             UINTN DestinationX, UINTN DestinationY, UINTN Width, UINTN Height, UINTN Delta) {
+  TickAtFirstCall("Blt");
+  EFI_GRAPHICS_OUTPUT_PROTOCOL *Target = reinterpret_cast<TICKING_GOP *>(This)->Target;
+  return Target->Blt(Target, Buffer, Operation, SourceX, SourceY, DestinationX, DestinationY, Width, Height, Delta);
+}
+
+// A tap on the "123" cell, taken by a tick that comes in the middle of slot
+// 15 or 16, replaces KeyboardImage; neither slot may use the image it took
+// before the tick: the freed block (filled with the sim's freed byte) must
+// reach neither the screen nor the caller's buffer.
+TEST_F(SlotsTest, ImageSlotsTakeTheImageWholeAgainstALayoutSwitchOfATick) {
+  const PIXEL Freed =
+      Sim::MakePixel(Sim::kFreedFillByte, Sim::kFreedFillByte, Sim::kFreedFillByte, Sim::kFreedFillByte);
+  auto FreedPixels = [&](const Pixels &Seen) {
+    return std::count_if(Seen.begin(), Seen.end(), [&](const PIXEL &P) { return Sim::SamePixel(P, Freed); });
+  };
+  TICKING_GOP Ticking{*Gop.Interface(), Gop.Interface()};
+  Ticking.Protocol.Blt = TickingBlt;
+  ASSERT_EQ(Osk->SetGraphicsOutput(Osk, &Ticking.Protocol, FALSE), EFI_SUCCESS);
+  struct Case {
+    const char *Slot;
+    bool InsideBlt;  // the tick comes inside the Blt, else at the first Boot Services call
+  } Cases[] = {{"RedrawKeyboard", true}, {"GetKeyboardImage", false}};
+  for (const Case &C : Cases) {
+    SCOPED_TRACE(C.Slot);
+    if (Private->LayoutIndex != LAYOUT_FULL) {
+      ASSERT_EQ(Osk->SetLayout(Osk, LAYOUT_FULL), EFI_SUCCESS);
+    }
+    Show();
+    Pointer.Queue(POINTER_STATE_RELEASED, (UINT32)(CellX(48) + 16), (UINT32)(CellY(48) + 19));
+    Pixels Copy(384 * 190, Sim::MakePixel(1, 2, 3, 4));
+    VOID *Buffer = Copy.data();
+    mTickArmed = true;
+    if (C.InsideBlt) {
+      EXPECT_EQ(Osk->RedrawKeyboard(Osk), EFI_SUCCESS);
+    } else {
+      Sim::SetCallHook(TickAtFirstCall);
+      EXPECT_EQ(Osk->GetKeyboardImage(Osk, &Buffer), EFI_SUCCESS);
+      Sim::SetCallHook(nullptr);
+      EXPECT_EQ(FreedPixels(Copy), 0) << "the copy came from the freed image";
+    }
+    EXPECT_FALSE(mTickArmed) << "the tick did not come";
+    EXPECT_EQ(Private->LayoutIndex, LAYOUT_SYMBOLS) << "the tick did not switch layouts";
+    EXPECT_EQ(FreedPixels(Gop.Snapshot()), 0) << "the freed image reached the screen";
+    Osk->HideKeyboard(Osk);
+  }
 }
 
 // Slot 6 through the merge: nothing drawn over the keyboard keeps the old
